@@ -1,0 +1,52 @@
+#include "processor/tarnwell_processor.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String makeHeartPoints()
+{
+    juce::String pts;
+    for (int i = 0; i <= 90; ++i)
+    {
+        const float t = juce::MathConstants<float>::pi * (0.02f + 2.06f * (float) i / 90.0f);
+        const float s = std::sin (t);
+        const float x = 130.0f + 1.55f * 16.0f * s * s * s;
+        const float y = 664.0f
+                        - 1.55f * (13.0f * std::cos (t) - 5.0f * std::cos (2.0f * t) - 2.0f * std::cos (3.0f * t)
+                                   - std::cos (4.0f * t));
+        pts << juce::String ((double) x, 1) << "," << juce::String ((double) y, 1) << ";";
+    }
+    return pts;
+}
+} // namespace
+
+void TarnwellProcessor::addDefaultDrawing()
+{
+    juce::ValueTree line ("Line");
+    line.setProperty ("pts", makeHeartPoints(), nullptr);
+    line.setProperty ("ink", "blue", nullptr);
+
+    auto doodles = parameters.state.getOrCreateChildWithName ("Doodles", nullptr);
+    doodles.appendChild (line, nullptr);
+    doodles.setProperty ("v", juce::Random::getSystemRandom().nextInt(), nullptr);
+}
+
+void TarnwellProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto copy = parameters.copyState();
+    if (const auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TarnwellProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->getTagName().equalsIgnoreCase ("Tarnwell"))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+
+    if (! parameters.state.hasProperty ("pen"))
+        parameters.state.setProperty ("pen", "blue", nullptr);
+    if (! parameters.state.hasProperty ("ab"))
+        parameters.state.setProperty ("ab", "A", nullptr);
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds everything (Release) in build/; extra arguments go to the build step.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${QUILLORY_BUILD_DIR:-$root/build}"
+type="${QUILLORY_BUILD_TYPE:-Release}"
+jobs=$(nproc 2>/dev/null || echo 4)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$type" ${QUILLORY_CMAKE_ARGS:-}
+fi
+cmake --build "$build" --parallel "$jobs" "$@"

@@ -1,0 +1,26 @@
+// Test entry: every test process runs in a fresh home folder, so nothing touches the user's files.
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    char templ[] = "/tmp/quillory-test-home-XXXXXX";
+    const char* home = mkdtemp (templ);
+    if (home == nullptr)
+        return 2;
+    setenv ("HOME", home, 1);
+    unsetenv ("XDG_CONFIG_HOME");
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        result = RUN_ALL_TESTS();
+    }
+    juce::File (home).deleteRecursively();
+    return result;
+}
