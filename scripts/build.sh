@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${QUILLORY_BUILD_DIR:-$root/build}"
 type="${QUILLORY_BUILD_TYPE:-Release}"
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs="${QUILLORY_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$type" ${QUILLORY_CMAKE_ARGS:-}
 fi
