@@ -1,0 +1,172 @@
+#pragma once
+
+// Shared set-up of the fuzz targets: a private home folder, the JUCE runtime, and checks that stop the
+// fuzzer with a message when the processor breaks one of its promises.
+#include "processor/tarnwell_processor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace fuzzsupport
+{
+[[noreturn]] inline void fail (const juce::String& what)
+{
+    std::fprintf (stderr, "fuzz check failed: %s\n", what.toRawUTF8());
+    std::abort();
+}
+
+inline void require (bool condition, const juce::String& what)
+{
+    if (! condition)
+        fail (what);
+}
+
+// As require, printing the two states that should have been alike.
+inline void requireAlike (const juce::String& actual, const juce::String& expected, const juce::String& what)
+{
+    if (actual == expected)
+        return;
+    std::fprintf (stderr, "expected:\n%s\nactual:\n%s\n", expected.toRawUTF8(), actual.toRawUTF8());
+    fail (what);
+}
+
+// One processor serves every input: it is put back into its first state before each (a fresh processor per input
+// costs most of the time). The runtime is torn down from an exit handler, registered once the first input has run,
+// so that JUCE's leak counters (created on first use) outlive the objects they count.
+class Environment
+{
+public:
+    static Environment& get()
+    {
+        static Environment environment;
+        return environment;
+    }
+
+    juce::File home() const { return homeFolder; }
+
+    // The shared processor, back in its first state; prepare runs once, on the new processor, before that
+    // state is taken.
+    TarnwellProcessor& freshProcessor (const std::function<void (TarnwellProcessor&)>& prepare = {})
+    {
+        if (processor == nullptr)
+        {
+            processor = std::make_unique<TarnwellProcessor>();
+            if (prepare)
+                prepare (*processor);
+            processor->getStateInformation (firstState);
+        }
+        processor->setStateInformation (firstState.getData(), (int)firstState.getSize());
+        return *processor;
+    }
+
+    void afterFirstInput()
+    {
+        if (exitHandlerRegistered)
+            return;
+        exitHandlerRegistered = true;
+        std::atexit ([] { get().shutDown(); });
+    }
+
+private:
+    Environment()
+    {
+        char templ[] = "/tmp/quillory-fuzz-home-XXXXXX";
+        if (const char* path = mkdtemp (templ))
+        {
+            setenv ("HOME", path, 1);
+            unsetenv ("XDG_CONFIG_HOME");
+            homeFolder = juce::File (path);
+        }
+        else
+        {
+            fail ("no temporary home folder");
+        }
+        juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void shutDown()
+    {
+        processor.reset();
+        juceInit.reset();
+        homeFolder.deleteRecursively();
+    }
+
+    juce::File homeFolder;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+    std::unique_ptr<TarnwellProcessor> processor;
+    juce::MemoryBlock firstState;
+    bool exitHandlerRegistered = false;
+};
+
+// The whole state tree as the saved state holds it, parameter values flushed into it first.
+inline juce::String stateText (TarnwellProcessor& processor)
+{
+    return processor.parameters.copyState().toXmlString();
+}
+
+// JUCE 8.0.6's XML parser never returns from element content in which a processing instruction is followed,
+// after white space, comments or further instructions, by anything but a tag ("<a><?p?>text</a>"). Inputs that
+// may lead there are left out (a few more than needed: any "?>" followed by such text counts), so the fuzzers keep
+// looking for other faults; QUILLORY_FUZZ_KNOWN_HANGS=1 keeps them in.
+inline bool mayHangXmlParser (const juce::String& text)
+{
+    static const bool keepKnownHangs =
+        juce::SystemStats::getEnvironmentVariable ("QUILLORY_FUZZ_KNOWN_HANGS", {}) == "1";
+    if (keepKnownHangs)
+        return false;
+
+    auto p = text.getCharPointer();
+    for (;;)
+    {
+        const int close = p.indexOf (juce::CharPointer_ASCII ("?>"));
+        if (close < 0)
+            return false;
+        p += close + 2;
+
+        // What the parser's white-space skipping does next, from the end of the instruction.
+        for (auto q = p;;)
+        {
+            q.incrementToEndOfWhitespace();
+            if (q.isEmpty())
+                break;
+            if (*q != '<')
+                return true;
+
+            const bool comment = q[1] == '!' && q[2] == '-' && q[3] == '-';
+            const bool instruction = q[1] == '?';
+            if (! comment && ! instruction)
+                break;
+            q += comment ? 4 : 2;
+            const int end = q.indexOf (juce::CharPointer_ASCII (comment ? "-->" : "?>"));
+            if (end < 0)
+                break;
+            q += end + (comment ? 3 : 2);
+        }
+    }
+}
+
+// Every parameter, as the host and the audio thread see it, is a finite value inside its range.
+inline void requireParametersInRange (TarnwellProcessor& processor)
+{
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+        const auto id = ranged->getParameterID();
+        const float normalised = ranged->getValue();
+        require (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f,
+                 "parameter " + id + " has normalised value " + juce::String (normalised));
+
+        const float raw = processor.parameters.getRawParameterValue (id)->load();
+        const auto& range = ranged->getNormalisableRange();
+        require (std::isfinite (raw) && raw >= range.start && raw <= range.end,
+                 "parameter " + id + " has value " + juce::String (raw));
+    }
+}
+} // namespace fuzzsupport

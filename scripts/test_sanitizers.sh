@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Hardening runs, after the main tests:
+#   asan  unit tests under AddressSanitizer + UndefinedBehaviorSanitizer, JUCE's leak detector on (build-asan/)
+#   fuzz  the fuzz targets, seeded by the processor's own output, for a bounded time (same build)
+#   tsan  the VST3 stress test under ThreadSanitizer (build-tsan/)
+# Usage: scripts/test_sanitizers.sh [asan] [fuzz] [tsan]   (all three when none is named)
+# QUILLORY_JOBS: build jobs; QUILLORY_FUZZ_SECONDS: time per fuzzer (default 15);
+# QUILLORY_STRESS_SECONDS: length of the stress run (default 3).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs="${QUILLORY_JOBS:-$(nproc 2>/dev/null || echo 4)}"
+fuzz_seconds="${QUILLORY_FUZZ_SECONDS:-15}"
+export QUILLORY_STRESS_SECONDS="${QUILLORY_STRESS_SECONDS:-3}"
+stages=("$@")
+[ ${#stages[@]} -gt 0 ] || stages=(asan fuzz tsan)
+
+failed=()
+say() { echo "== sanitizers: $*"; }
+
+with_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb-run -a -s "-screen 0 1920x1200x24" "$@"
+    else
+        "$@"
+    fi
+}
+
+# Optimised a little (-O1) with JUCE_DEBUG on (DEBUG and _DEBUG), so that JUCE's leak detector counts every
+# object and its assertions are logged; clang for libFuzzer.
+configure() {
+    local dir=$1
+    shift
+    [ -f "$dir/CMakeCache.txt" ] && return 0
+    mkdir -p "$dir"
+    local flags="-O1 -g -DDEBUG=1 -D_DEBUG=1"
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DQUILLORY_BUILD_BENCH=OFF "$@" >"$dir/hardening-configure.log" 2>&1 \
+        || { cat "$dir/hardening-configure.log"; return 1; }
+}
+
+build() {
+    local dir=$1
+    shift
+    local started=$SECONDS
+    cmake --build "$dir" --parallel "$jobs" --target "$@" >"$dir/hardening-build.log" 2>&1 \
+        || { grep -E -B2 -A8 "error|Error" "$dir/hardening-build.log" | head -n 80; return 1; }
+    say "built $* in $((SECONDS - started)) s"
+}
+
+# Reports that do not end a process with an error: JUCE's leak detector and assertion messages.
+scan_log() {
+    local log=$1 found=0
+    if grep -q "Leaked objects detected" "$log"; then
+        echo "JUCE leak detector:"
+        grep -A1 "Leaked objects detected" "$log" | sort | uniq -c | head -n 40
+        found=1
+    fi
+    if grep -qE "runtime error:|ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer" "$log"; then
+        echo "sanitizer reports:"
+        grep -E -A12 "runtime error:|ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer" "$log" | head -n 200
+        found=1
+    fi
+    if grep -q "JUCE Assertion failure" "$log"; then
+        echo "JUCE assertions (listed, not failing the run):"
+        grep -o "JUCE Assertion failure in .*" "$log" | sort | uniq -c | head -n 40
+    fi
+    return $found
+}
+
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:suppressions=$root/scripts/tsan_suppressions.txt:${TSAN_OPTIONS:-}"
+
+asan_dir="$root/build-asan"
+tsan_dir="$root/build-tsan"
+
+stage_asan() {
+    configure "$asan_dir" -DQUILLORY_SANITIZE=ON -DQUILLORY_FUZZ=ON || return 1
+    build "$asan_dir" quillory_unit_tests || return 1
+    local log="$asan_dir/unit-tests.log" started=$SECONDS status=0
+    (cd "$asan_dir" && with_display ctest -V --parallel "$jobs" -R '^unit\.') >"$log" 2>&1 || status=1
+    grep -E "tests passed|tests failed|^\s+[0-9]+ - " "$log" | tail -n 40
+    scan_log "$log" || status=1
+    say "unit tests under ASan+UBSan ran in $((SECONDS - started)) s (full log: $log)"
+    return $status
+}
+
+run_fuzzer() {
+    local name=$1 corpus_name=$2 work="$asan_dir/fuzz-run"
+    local corpus="$work/corpus-$corpus_name" log="$work/$name.log" status=0
+    mkdir -p "$corpus" "$work/artifacts"
+    cp -n "$work/seeds/$corpus_name"/* "$corpus"/ 2>/dev/null || true
+    "$asan_dir/fuzz/quillory_fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
+        -max_len=65536 -dict="$work/seeds/$corpus_name.dict" -artifact_prefix="$work/artifacts/$name-" \
+        -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=1
+    grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|Done [0-9]+ runs" "$log" | tail -n 2
+    scan_log "$log" || status=1
+    if [ $status -ne 0 ]; then
+        grep -E -A30 "fuzz check failed|ERROR: |runtime error:|deadly signal" "$log" | head -n 80
+        ls "$work/artifacts" | sed 's/^/artifact: /'
+    fi
+    return $status
+}
+
+stage_fuzz() {
+    configure "$asan_dir" -DQUILLORY_SANITIZE=ON -DQUILLORY_FUZZ=ON || return 1
+    build "$asan_dir" quillory_fuzz_state quillory_fuzz_preset_file quillory_fuzz_seeds || return 1
+    local work="$asan_dir/fuzz-run" started=$SECONDS status=0
+    rm -rf "$work/seeds" "$work/artifacts"
+    mkdir -p "$work"
+    (cd "$work" && "$asan_dir/fuzz/quillory_fuzz_seeds" seeds) >"$work/seeds.log" 2>&1 \
+        || { cat "$work/seeds.log"; return 1; }
+    scan_log "$work/seeds.log" || status=1
+    run_fuzzer state state || status=1
+    run_fuzzer preset_file preset || status=1
+    say "fuzzers ran in $((SECONDS - started)) s ($fuzz_seconds s each)"
+    return $status
+}
+
+stage_tsan() {
+    configure "$tsan_dir" -DQUILLORY_TSAN=ON || return 1
+    build "$tsan_dir" quillory_host_tests || return 1
+    local log="$tsan_dir/stress.log" started=$SECONDS status=0
+    (cd "$tsan_dir" && with_display ctest -V -R '^host\.HostStress') >"$log" 2>&1 || status=1
+    grep -E "tests passed|tests failed|^\s+[0-9]+ - " "$log" | tail -n 20
+    scan_log "$log" || status=1
+    say "stress test under TSan ran in $((SECONDS - started)) s (full log: $log)"
+    return $status
+}
+
+for stage in "${stages[@]}"; do
+    started=$SECONDS
+    case "$stage" in
+        asan) stage_asan ;;
+        fuzz) stage_fuzz ;;
+        tsan) stage_tsan ;;
+        *) echo "unknown stage: $stage" >&2; false ;;
+    esac
+    if [ $? -ne 0 ]; then
+        failed+=("$stage")
+        say "$stage FAILED ($((SECONDS - started)) s)"
+    else
+        say "$stage passed ($((SECONDS - started)) s)"
+    fi
+done
+
+passed=$((${#stages[@]} - ${#failed[@]}))
+if [ ${#failed[@]} -gt 0 ]; then
+    say "failed: ${failed[*]}"
+fi
+echo "sanitizers: $passed passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
