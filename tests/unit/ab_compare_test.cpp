@@ -145,6 +145,8 @@ TEST_F (AbCompare, FirstSwitchStoresTheLiveVersionAndChangesNoParameter)
 TEST_F (AbCompare, DoubleSwitchBringsBackValuesAndPresetOfEachSlot)
 {
     processor->loadFactoryPreset (3);
+    const float presetGain3 = real ("gain3");
+    const float presetOutput = real ("output");
     setReal ("gain3", 4.5f);
     setReal ("output", -2.0f);
     const auto versionA = normalisedValues();
@@ -167,7 +169,19 @@ TEST_F (AbCompare, DoubleSwitchBringsBackValuesAndPresetOfEachSlot)
     EXPECT_EQ (state()["preset"].toString(), getFactoryPresetName (3));
     EXPECT_FALSE ((bool)state()["presetUser"]);
     EXPECT_EQ (loadedPresetXml(), loadedA);
-    EXPECT_TRUE (processor->isModifiedFromLoadedPreset()); // gain3 was moved away from preset 3
+    EXPECT_TRUE (processor->isModifiedFromLoadedPreset());
+    {
+        // The modified test compares against A's preset again: undoing A's own edits clears it.
+        TarnwellProcessor check;
+        juce::MemoryBlock block;
+        processor->getStateInformation (block);
+        check.setStateInformation (block.getData(), (int)block.getSize());
+        auto& g = *check.parameters.getParameter ("gain3");
+        auto& o = *check.parameters.getParameter ("output");
+        g.setValueNotifyingHost (g.convertTo0to1 (presetGain3));
+        o.setValueNotifyingHost (o.convertTo0to1 (presetOutput));
+        EXPECT_FALSE (check.isModifiedFromLoadedPreset());
+    }
 
     // The other slot now holds B with its own preset.
     const auto info = otherVersion().getChildWithName ("PresetOfOther");
