@@ -28,7 +28,7 @@ double limitQ (double q, double low, double high) noexcept
     return std::min (q, high);
 }
 
-// Section Q of an eighth-order Butterworth cascade.
+// Section Q of the eight-section Butterworth cascade of a brickwall cut.
 double brickwallSectionQ (int stage) noexcept
 {
     const auto k = juce::jlimit (0, maxBandStages - 1, stage);
