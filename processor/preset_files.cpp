@@ -88,16 +88,7 @@ juce::String TarnwellProcessor::saveUserPreset (const juce::String& name)
     if (! writeCompleteFile (xml, file))
         return {};
 
-    auto& state = parameters.state;
-    const auto old = state.getChildWithName ("LoadedPreset");
-    if (old.isValid())
-        state.removeChild (old, nullptr);
-
-    juce::ValueTree loaded ("LoadedPreset");
-    loaded.copyPropertiesFrom (snapshot, nullptr);
-    state.appendChild (loaded, nullptr);
-    state.setProperty ("preset", safeName, nullptr);
-    state.setProperty ("presetUser", true, nullptr);
+    recordLoadedPreset (snapshot, safeName, true);
 
     return file.getFullPathName();
 }

@@ -71,6 +71,8 @@ public:
 
 private:
     void addDefaultDrawing();
+    // Replaces "LoadedPreset" with a copy of the values' properties and sets "preset" and "presetUser".
+    void recordLoadedPreset (const juce::ValueTree& values, const juce::String& name, bool isUser);
 
     void updatePeakMeter (int numChannels, const juce::AudioBuffer<float>& buffer, int numSamples,
                           std::array<std::atomic<float>, 2>& peaks) noexcept;
