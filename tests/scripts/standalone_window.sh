@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # The Standalone opens its editor at the stored width, keeps the page's aspect ratio when the editor's corner is
 # dragged, reopens at the new width, and its wrapper settings never touch the editor's tour flag.
-# $1: the Standalone program. Needs an X display (ctest runs under xvfb-run) and xdotool/xwininfo.
+# $1: the Standalone program. Runs on an X server of its own (Xvfb), driven with xdotool and xwininfo.
 set -euo pipefail
 
 app="$1"
 [ -x "$app" ] || { echo "no Standalone at $app"; exit 1; }
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a bash "$0" "$@"
-fi
 
 home=$(mktemp -d /tmp/quillory-standalone-XXXXXX)
 app_pid=""
+xvfb_pid=""
 cleanup() {
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
+    for pid in "$app_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
     rm -rf "$home"
 }
 trap cleanup EXIT
@@ -24,6 +24,17 @@ export HOME="$home"
 unset XDG_CONFIG_HOME
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# A display of its own, so other tests' windows cannot come and go under xdotool's searches.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+    [ -s "$home/display" ] && break
+    sleep 0.1
+done
+[ -s "$home/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$home/display")"
+unset XAUTHORITY
 
 # The window's fixed decorations around the editor: 4 pixel borders, a 26 pixel title bar and the 30 pixel
 # "input is muted" banner above the editor.
