@@ -120,6 +120,7 @@ TEST_F (EditorFrame, ResizingClosesTheInlineField)
         EXPECT_EQ (Inspector::field (editor), nullptr);
         EXPECT_TRUE (Inspector::fieldTarget (editor).isEmpty());
         EXPECT_EQ (editor.getIndexOfChildComponent (field), -1); // detached at once, released later
+        dispatchPendingMessages();
         editor.setSize (800, 629);
     }
 }
@@ -244,10 +245,12 @@ TEST_F (EditorFrame, DestructionUnsolosAndLeavesNoMenuOpen)
     auto editor = std::make_unique<TarnwellEditor> (processor);
     processor.soloBand.store (4);
 
-    juce::PopupMenu menu;
-    menu.addItem (1, "bell");
-    menu.setLookAndFeel (Inspector::menuLook (*editor));
-    menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (editor.get()));
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "bell");
+        menu.setLookAndFeel (Inspector::menuLook (*editor));
+        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (editor.get()));
+    }
     auto& modal = *juce::ModalComponentManager::getInstance();
     ASSERT_EQ (modal.getNumModalComponents(), 1);
 

@@ -31,6 +31,19 @@ struct TarnwellEditorInspector
     static const juce::String& fieldTarget (const TarnwellEditor& e) { return e.inlineEditorTarget; }
 };
 
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+// Runs the messages posted so far, as the message loop of a host would.
+inline void dispatchPendingMessages()
+{
+    while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
 // Sets a parameter by its real value, as the host would.
 inline void setParameter (TarnwellProcessor& p, const juce::String& id, float value)
 {
