@@ -1,13 +1,166 @@
 #include "processor/filter_design.h"
 
-BiquadCoeffs makeBandCoefficients (const BandSettings&, double, int) { return {}; }
-BiquadCoeffs makeBandDetectorFilter (const BandSettings&, double) { return {}; }
-BiquadCoeffs makeAuxBandFilter (const BandSettings&, double, int) { return {}; }
-void setNormalisedCoefficients (juce::dsp::IIR::Coefficients<double>&, const BiquadCoeffs&) {}
-void setFilterCoefficients (juce::dsp::IIR::Filter<double>&, const BiquadCoeffs&) {}
-double getBiquadMagnitude (const BiquadCoeffs&, double, double) { return 1.0; }
-double getBandMagnitude (const BandSettings&, double, double) { return 1.0; }
-void getBandResponseDb (const BandSettings&, const std::vector<double>& freqs, double, std::vector<double>& out)
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Makers = juce::dsp::IIR::ArrayCoefficients<double>;
+
+BiquadCoeffs fromArray (const std::array<double, 6>& a) noexcept
+{
+    return { a[0], a[1], a[2], a[3], a[4], a[5] };
+}
+
+// Keeps a design frequency inside [low, sampleRate * nyquistShare].
+double limitDesignFrequency (double freq, double low, double sampleRate, double nyquistShare) noexcept
+{
+    if (freq < low)
+        return low;
+    return std::min (freq, nyquistShare * sampleRate);
+}
+
+// Same rule as clampQForType, over an explicit range.
+double limitQ (double q, double low, double high) noexcept
+{
+    if (q < low)
+        return low;
+    return std::min (q, high);
+}
+
+// Section Q of an eighth-order Butterworth cascade.
+double brickwallSectionQ (int stage) noexcept
+{
+    const auto k = juce::jlimit (0, maxBandStages - 1, stage);
+    return 1.0 / (2.0 * std::cos ((2.0 * k + 1.0) * juce::MathConstants<double>::pi * 0.03125));
+}
+
+// First-order tilt: -gain/2 dB at DC, 0 dB at the pivot, +gain/2 dB at Nyquist.
+BiquadCoeffs makeTilt (double sampleRate, double freq, double gainDb) noexcept
+{
+    const auto m = std::pow (10.0, gainDb / 40.0);
+    const auto t = std::tan (juce::MathConstants<double>::pi * freq / sampleRate);
+    return { t + m, t - m, 0.0, t * m + 1.0, t * m - 1.0, 0.0 };
+}
+} // namespace
+
+BiquadCoeffs makeBandCoefficients (const BandSettings& band, double sampleRate, int stage)
+{
+    const auto f = limitDesignFrequency ((double)band.freq, 10.0, sampleRate, 0.49);
+    const auto range = qRangeFor (band.type);
+    auto q = limitQ ((double)band.q, (double)range.getStart(), (double)range.getEnd());
+
+    if (isCut (band.type) && band.brickwall)
+        q = brickwallSectionQ (stage);
+
+    const auto gain = juce::Decibels::decibelsToGain ((double)band.gainDb);
+
+    switch (band.type)
+    {
+        case BandType::bell: return fromArray (Makers::makePeakFilter (sampleRate, f, q, gain));
+        case BandType::lowShelf: return fromArray (Makers::makeLowShelf (sampleRate, f, q, gain));
+        case BandType::highShelf: return fromArray (Makers::makeHighShelf (sampleRate, f, q, gain));
+        case BandType::lowCut: return fromArray (Makers::makeHighPass (sampleRate, f, q));
+        case BandType::highCut: return fromArray (Makers::makeLowPass (sampleRate, f, q));
+        case BandType::notch: return fromArray (Makers::makeNotch (sampleRate, f, q));
+        case BandType::bandPass: return fromArray (Makers::makeBandPass (sampleRate, f, q));
+        case BandType::tilt: return makeTilt (sampleRate, f, (double)band.gainDb);
+        default: break;
+    }
+
+    return fromArray (Makers::makeAllPass (sampleRate, f));
+}
+
+BiquadCoeffs makeBandDetectorFilter (const BandSettings& band, double sampleRate)
+{
+    const auto f = limitDesignFrequency ((double)band.freq, 10.0, sampleRate, 0.49);
+
+    if (band.type == BandType::lowShelf)
+        return fromArray (Makers::makeLowPass (sampleRate, f, 0.71));
+    if (band.type == BandType::highShelf)
+        return fromArray (Makers::makeHighPass (sampleRate, f, 0.71));
+
+    return fromArray (Makers::makeBandPass (sampleRate, f, limitQ ((double)band.q, 0.1, 18.0)));
+}
+
+BiquadCoeffs makeAuxBandFilter (const BandSettings& band, double sampleRate, int stage)
+{
+    const auto f = limitDesignFrequency ((double)band.freq, 20.0, sampleRate, 0.45);
+
+    if (band.type == BandType::lowShelf || band.type == BandType::lowCut)
+        return fromArray (Makers::makeLowPass (sampleRate, f, 0.7071));
+    if (band.type == BandType::highShelf || band.type == BandType::highCut)
+        return fromArray (Makers::makeHighPass (sampleRate, f, 0.7071));
+
+    if (stage == 1)
+        return {};
+
+    const auto q = band.type == BandType::tilt ? 0.7 : limitQ ((double)band.q, 0.5, 12.0);
+    return fromArray (Makers::makeBandPass (sampleRate, f, q));
+}
+
+void setNormalisedCoefficients (juce::dsp::IIR::Coefficients<double>& coefficients, const BiquadCoeffs& c)
+{
+    auto& values = coefficients.coefficients;
+    if (values.size() != 5)
+        values.resize (5);
+
+    const auto inv = 1.0 / c.a0;
+    auto* raw = values.getRawDataPointer();
+    raw[0] = c.b0 * inv;
+    raw[1] = c.b1 * inv;
+    raw[2] = c.b2 * inv;
+    raw[3] = c.a1 * inv;
+    raw[4] = c.a2 * inv;
+}
+
+void setFilterCoefficients (juce::dsp::IIR::Filter<double>& filter, const BiquadCoeffs& c)
+{
+    if (filter.coefficients == nullptr)
+        filter.coefficients = new juce::dsp::IIR::Coefficients<double> (1.0, 0.0, 0.0, 1.0, 0.0, 0.0);
+
+    setNormalisedCoefficients (*filter.coefficients, c);
+    filter.reset();
+}
+
+double getBiquadMagnitude (const BiquadCoeffs& c, double freq, double sampleRate)
+{
+    const auto w = -juce::MathConstants<double>::twoPi * freq / sampleRate;
+    const auto cw = std::cos (w);
+    const auto sw = std::sin (w);
+    const auto c2 = cw * cw - sw * sw;
+    const auto s2 = 2.0 * sw * cw;
+
+    const auto n = std::hypot (c.b0 + c.b1 * cw + c.b2 * c2, c.b1 * sw + c.b2 * s2);
+    const auto d = std::hypot (c.a0 + c.a1 * cw + c.a2 * c2, c.a1 * sw + c.a2 * s2);
+    return n / std::max (d, 1e-30);
+}
+
+double getBandMagnitude (const BandSettings& band, double freq, double sampleRate)
+{
+    if (! band.on)
+        return 1.0;
+
+    const auto n = isCut (band.type) ? band.stages : 1;
+
+    if (band.brickwall && isCut (band.type))
+    {
+        auto product = 1.0;
+        for (int k = 0; k < n; ++k)
+            product *= getBiquadMagnitude (makeBandCoefficients (band, sampleRate, k), freq, sampleRate);
+        return product;
+    }
+
+    return std::pow (getBiquadMagnitude (makeBandCoefficients (band, sampleRate, 0), freq, sampleRate), (double)n);
+}
+
+void getBandResponseDb (const BandSettings& band, const std::vector<double>& freqs, double sampleRate,
+                        std::vector<double>& out)
 {
     out.assign (freqs.size(), 0.0);
+    if (! band.on)
+        return;
+
+    for (size_t i = 0; i < freqs.size(); ++i)
+        out[i] = 20.0 * std::log10 (std::max (getBandMagnitude (band, freqs[i], sampleRate), 1e-9));
 }
