@@ -15,7 +15,7 @@ namespace
 constexpr double hostRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double secondsPerRun = 8.0;
-constexpr int runs = 5;
+constexpr int runs = 15;
 
 struct BandSetup
 {

@@ -19,7 +19,7 @@ void runCascade (BandCascade& cascade, int numSections, double* samples, int len
 // Runs a cascade over float samples in place, through a double copy, a stretch at a time.
 void runCascadeInPlace (BandCascade& cascade, int numSections, float* samples, int count) noexcept
 {
-    constexpr int stretch = 256;
+    constexpr int stretch = 512;
     std::array<double, stretch> work;
     for (int done = 0; done < count; done += stretch)
     {
@@ -207,7 +207,9 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
             c.gainDb = juce::jlimit (-30.0f, 30.0f, L.gainDb + bandDynState[(size_t)b]);
             const bool brickwallCut = c.brickwall && isCut (c.type);
             const auto s0 = makeBandCoefficients (c, sampleRate, 0);
-            for (int k = 0; k < maxBandStages; ++k)
+            // Only the sections in use are loaded: the others are loaded when the band next starts from silence,
+            // the only way its section count can change.
+            for (int k = 0; k < sectionsInUse (L); ++k)
             {
                 const auto design = brickwallCut && k > 0 ? makeBandCoefficients (c, sampleRate, k) : s0;
                 for (auto& bank : channelBanks)
