@@ -15,7 +15,6 @@ namespace
 constexpr double hostRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double secondsPerRun = 8.0;
-constexpr int runs = 15;
 
 struct BandSetup
 {
@@ -50,7 +49,7 @@ using BlockFunction = std::function<double (int)>;
 
 // Milliseconds of thread CPU time per second of audio for each scenario, the best of several runs; the runs of
 // the scenarios alternate so that a busy machine slows them alike.
-std::vector<double> measure (const std::vector<BlockFunction>& scenarios)
+std::vector<double> measure (const std::vector<BlockFunction>& scenarios, int runs)
 {
     const int blocks = (int)(secondsPerRun * hostRate / blockSize);
     std::vector<double> best (scenarios.size(), 1e30);
@@ -193,7 +192,8 @@ void runSignalBench()
         FloorScenario floor (k);
         const auto cost = measure (
             { [&] (int i) { return plain.processOneBlock (i); }, [&] (int i) { return still.processOneBlock (i); },
-              [&] (int i) { return moving.processOneBlock (i); }, [&] (int i) { return floor.processOneBlock (i); } });
+              [&] (int i) { return moving.processOneBlock (i); }, [&] (int i) { return floor.processOneBlock (i); } },
+            k == 0 ? 40 : 8);
         std::printf ("signal default %s: %.3f ms/s\n", factorNames[k], cost[0]);
         std::printf ("signal seven bands static %s: %.3f ms/s\n", factorNames[k], cost[1]);
         std::printf ("signal seven bands automated %s: %.3f ms/s\n", factorNames[k], cost[2]);
