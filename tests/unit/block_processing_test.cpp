@@ -468,6 +468,10 @@ TEST (BlockProcessing, CountersSeeAllocationsAndLocks)
     {
         const juce::ScopedLock sl (lock);
     }
-    EXPECT_EQ (allocationCounter.allocations(), 2u);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_GE (allocationCounter.allocations(), 1u); // the sanitizer keeps malloc to itself
+#else
+    EXPECT_EQ (allocationCounter.allocations(), 2u); // operator new and malloc
+#endif
     EXPECT_GE (lockCounter.locks(), 1u);
 }
