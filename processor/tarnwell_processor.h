@@ -74,7 +74,9 @@ private:
 
     void updatePeakMeter (int numChannels, const juce::AudioBuffer<float>& buffer, int numSamples,
                           std::array<std::atomic<float>, 2>& peaks) noexcept;
-    void pushToAnalyser (int start, int count, const float* firstSample) noexcept;
+    // Writes the mono mean of numChannels channels, from blockOffset on, into analyserBuffer[start...].
+    void pushToAnalyser (int start, int count, const juce::AudioBuffer<float>& buffer, int numChannels,
+                         int blockOffset) noexcept;
 
     // Detector stages of bell and shelf bands, called from processBands.
     DetectorStep detectorControlPart (int band, const BandSettings& target, float glide, int numChannels) noexcept;
