@@ -10,10 +10,10 @@ constexpr int maxEngineChannels = 2;
 // Coefficients are fixed within a step, so this is the same recurrence as a per-sample walk.
 void runCascade (BandCascade& cascade, int numSections, double* samples, int len) noexcept
 {
-    juce::dsp::AudioBlock<double> block (&samples, 1, (size_t) len);
+    juce::dsp::AudioBlock<double> block (&samples, 1, (size_t)len);
     const juce::dsp::ProcessContextReplacing<double> context (block);
     for (int k = 0; k < numSections; ++k)
-        cascade.sections[(size_t) k].process (context);
+        cascade.sections[(size_t)k].process (context);
 }
 
 void resetCascade (BandCascade& cascade) noexcept
@@ -29,12 +29,15 @@ bool sameKind (const BandSettings& a, const BandSettings& b) noexcept
 
 bool coefficientsDue (const BandSettings& live, const BandSettings& target) noexcept
 {
-    return std::abs (live.freq - target.freq) > 0.001f * target.freq
-           || std::abs (live.gainDb - target.gainDb) > 0.001f || std::abs (live.q - target.q) > 0.0001f
-           || live.stages != target.stages || ! live.on;
+    return std::abs (live.freq - target.freq) > 0.001f * target.freq ||
+           std::abs (live.gainDb - target.gainDb) > 0.001f || std::abs (live.q - target.q) > 0.0001f ||
+           live.stages != target.stages || ! live.on;
 }
 
-int sectionsInUse (const BandSettings& band) noexcept { return isCut (band.type) ? band.stages : 1; }
+int sectionsInUse (const BandSettings& band) noexcept
+{
+    return isCut (band.type) ? band.stages : 1;
+}
 
 float moveToward (float value, float target, float step) noexcept
 {
@@ -55,7 +58,7 @@ void TarnwellProcessor::updateBandFilters (double sampleRate)
     }
 
     for (int b = 0; b < numBands; ++b)
-        liveBands[(size_t) b] = getBandSettings (b);
+        liveBands[(size_t)b] = getBandSettings (b);
     for (auto& live : liveBands)
         live.on = false;
 
@@ -67,23 +70,23 @@ void TarnwellProcessor::updateBandFilters (double sampleRate)
 
     for (int b = 0; b < numBands; ++b)
     {
-        const auto& live = liveBands[(size_t) b];
+        const auto& live = liveBands[(size_t)b];
         const auto detector = makeBandDetectorFilter (live, sampleRate);
         for (auto& bank : channelBanks)
         {
             for (int k = 0; k < maxBandStages; ++k)
-                setFilterCoefficients (bank.cascades[(size_t) b].sections[(size_t) k],
+                setFilterCoefficients (bank.cascades[(size_t)b].sections[(size_t)k],
                                        makeBandCoefficients (live, sampleRate, k));
 
-            setFilterCoefficients (bank.detectorFilters[(size_t) b], detector);
-            setFilterCoefficients (bank.tubeFilters[(size_t) b], detector);
-            setFilterCoefficients (bank.sidechainFilters[(size_t) b], detector);
+            setFilterCoefficients (bank.detectorFilters[(size_t)b], detector);
+            setFilterCoefficients (bank.tubeFilters[(size_t)b], detector);
+            setFilterCoefficients (bank.sidechainFilters[(size_t)b], detector);
         }
     }
 
     for (auto& pair : soloFilters)
         for (auto& stage : pair.stages)
-            setFilterCoefficients (stage, BiquadCoeffs {});
+            setFilterCoefficients (stage, BiquadCoeffs{});
     soloMix = 0.0f;
     soloBandActive = -1;
 }
@@ -93,31 +96,32 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
 {
     const auto dc = makeDetectorCoeffs (sampleRate);
 
-    const float r = (float) sampleRate;
+    const float r = (float)sampleRate;
     const float v = 1.0f - std::exp (-16.0f / (r * 0.03f));
     const float u = 16.0f / (r * 0.02f);
 
     const int numChannels = juce::jmin (buffer.getNumChannels(), maxEngineChannels);
     const int numSamples = buffer.getNumSamples();
 
-    std::array<float*, maxEngineChannels> channels {};
+    std::array<float*, maxEngineChannels> channels{};
     for (int ch = 0; ch < numChannels; ++ch)
-        channels[(size_t) ch] = buffer.getWritePointer (ch);
+        channels[(size_t)ch] = buffer.getWritePointer (ch);
 
-    std::array<const float*, maxEngineChannels> sidechainChannels {};
+    std::array<const float*, maxEngineChannels> sidechainChannels{};
     if (sidechain != nullptr && sidechain->getNumChannels() > 0)
         for (int ch = 0; ch < numChannels; ++ch)
-            sidechainChannels[(size_t) ch] = sidechain->getReadPointer (juce::jmin (ch, sidechain->getNumChannels() - 1));
+            sidechainChannels[(size_t)ch] =
+                sidechain->getReadPointer (juce::jmin (ch, sidechain->getNumChannels() - 1));
 
     std::array<BandSettings, numBands> T;
     for (int b = 0; b < numBands; ++b)
-        T[(size_t) b] = getBandSettings (b);
+        T[(size_t)b] = getBandSettings (b);
 
     auto bandStep = [&] (int b, int start, int len)
     {
-        auto& L = liveBands[(size_t) b];
-        const auto& target = T[(size_t) b];
-        const float m0 = bandMix[(size_t) b];
+        auto& L = liveBands[(size_t)b];
+        const auto& target = T[(size_t)b];
+        const float m0 = bandMix[(size_t)b];
         const bool kindUnchanged = sameKind (L, target);
         const float mixTarget = (target.on && (m0 == 0.0f || kindUnchanged)) ? 1.0f : 0.0f;
 
@@ -125,8 +129,8 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         {
             L = target;
             L.on = false;
-            bandDynState[(size_t) b] = 0.0f;
-            bandDynGainDb[(size_t) b].exchange (0.0f);
+            bandDynState[(size_t)b] = 0.0f;
+            bandDynGainDb[(size_t)b].exchange (0.0f);
             return;
         }
 
@@ -136,8 +140,8 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         {
             L = target;
             due = true;
-            bandDynState[(size_t) b] = 0.0f;
-            bandDynGainDb[(size_t) b].exchange (0.0f);
+            bandDynState[(size_t)b] = 0.0f;
+            bandDynGainDb[(size_t)b].exchange (0.0f);
         }
         else
         {
@@ -158,53 +162,53 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         if (due || ds.dynActive)
         {
             auto c = L;
-            c.gainDb = juce::jlimit (-30.0f, 30.0f, L.gainDb + bandDynState[(size_t) b]);
+            c.gainDb = juce::jlimit (-30.0f, 30.0f, L.gainDb + bandDynState[(size_t)b]);
             const bool brickwallCut = c.brickwall && isCut (c.type);
             const auto s0 = makeBandCoefficients (c, sampleRate, 0);
             for (int k = 0; k < maxBandStages; ++k)
             {
                 const auto design = brickwallCut && k > 0 ? makeBandCoefficients (c, sampleRate, k) : s0;
                 for (auto& bank : channelBanks)
-                    setNormalisedCoefficients (*bank.cascades[(size_t) b].sections[(size_t) k].coefficients, design);
+                    setNormalisedCoefficients (*bank.cascades[(size_t)b].sections[(size_t)k].coefficients, design);
             }
         }
 
         updateDetectorFilters (b, due, ds, sampleRate);
 
         const float m1 = mixTarget > m0 ? juce::jmin (m0 + u, 1.0f) : juce::jmax (m0 - u, mixTarget);
-        bandMix[(size_t) b] = m1;
+        bandMix[(size_t)b] = m1;
         const bool crossfades = m0 < 1.0f || m1 < 1.0f;
         const int numSections = sectionsInUse (L);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            float* x = channels[(size_t) ch] + start;
+            float* x = channels[(size_t)ch] + start;
             float* dry = crossfades ? bandDryScratch.getWritePointer (ch) : nullptr;
             if (crossfades)
                 std::copy (x, x + len, dry);
 
             std::array<double, controlStep> y;
             for (int i = 0; i < len; ++i)
-                y[(size_t) i] = (double) x[i];
+                y[(size_t)i] = (double)x[i];
 
-            runCascade (channelBanks[(size_t) ch].cascades[(size_t) b], numSections, y.data(), len);
+            runCascade (channelBanks[(size_t)ch].cascades[(size_t)b], numSections, y.data(), len);
 
             if (ds.run)
             {
-                const float* sc = sidechainChannels[(size_t) ch];
+                const float* sc = sidechainChannels[(size_t)ch];
                 for (int i = 0; i < len; ++i)
-                    x[i] = detectorSamplePart (b, ch, x[i], y[(size_t) i], sc != nullptr ? sc + start + i : nullptr, ds,
+                    x[i] = detectorSamplePart (b, ch, x[i], y[(size_t)i], sc != nullptr ? sc + start + i : nullptr, ds,
                                                dc);
             }
             else
             {
                 for (int i = 0; i < len; ++i)
-                    x[i] = (float) y[(size_t) i];
+                    x[i] = (float)y[(size_t)i];
             }
 
             if (crossfades)
                 for (int k = 0; k < len; ++k)
-                    x[k] = dry[k] + (x[k] - dry[k]) * (m0 + (m1 - m0) * (float) (k + 1) / (float) len);
+                    x[k] = dry[k] + (x[k] - dry[k]) * (m0 + (m1 - m0) * (float)(k + 1) / (float)len);
         }
 
         if (! ds.run)
@@ -213,7 +217,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         if (m1 == 0.0f)
         {
             for (auto& bank : channelBanks)
-                resetCascade (bank.cascades[(size_t) b]);
+                resetCascade (bank.cascades[(size_t)b]);
             detectorSilence (b);
         }
     };
@@ -238,26 +242,26 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
     const float soloTarget = (request >= 0 && request == soloBandActive) ? 1.0f : 0.0f;
     if (soloBandActive >= 0 && (soloMix > 0.0f || soloTarget == 1.0f))
     {
-        const auto& live = liveBands[(size_t) soloBandActive];
-        const auto& settings = live.on ? live : T[(size_t) soloBandActive];
+        const auto& live = liveBands[(size_t)soloBandActive];
+        const auto& settings = live.on ? live : T[(size_t)soloBandActive];
         for (int stage = 0; stage < 2; ++stage)
         {
             const auto design = makeAuxBandFilter (settings, sampleRate, stage);
             for (auto& pair : soloFilters)
-                setNormalisedCoefficients (*pair.stages[(size_t) stage].coefficients, design);
+                setNormalisedCoefficients (*pair.stages[(size_t)stage].coefficients, design);
         }
 
         const float step = 1.0f / (r * 0.01f);
         const float startMix = soloMix;
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            auto& pair = soloFilters[(size_t) ch];
-            float* x = channels[(size_t) ch];
+            auto& pair = soloFilters[(size_t)ch];
+            float* x = channels[(size_t)ch];
             float mix = startMix;
             for (int i = 0; i < numSamples; ++i)
             {
                 mix = moveToward (mix, soloTarget, step);
-                const auto s = (float) pair.stages[1].processSample (pair.stages[0].processSample ((double) x[i]));
+                const auto s = (float)pair.stages[1].processSample (pair.stages[0].processSample ((double)x[i]));
                 x[i] = x[i] + (s - x[i]) * mix;
             }
             soloMix = mix;

@@ -5,13 +5,16 @@ namespace
 constexpr int maxOversamplingIndex = 4;
 constexpr int maxProcessingChannels = 2;
 
-int oversamplingIndexFrom (float raw) noexcept { return juce::jlimit (0, maxOversamplingIndex, (int) raw); }
+int oversamplingIndexFrom (float raw) noexcept
+{
+    return juce::jlimit (0, maxOversamplingIndex, (int)raw);
+}
 
 int latencyFor (const std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 5>& oversamplers, int index)
 {
-    if (index <= 0 || oversamplers[(size_t) index] == nullptr)
+    if (index <= 0 || oversamplers[(size_t)index] == nullptr)
         return 0;
-    return juce::roundToInt (oversamplers[(size_t) index]->getLatencyInSamples());
+    return juce::roundToInt (oversamplers[(size_t)index]->getLatencyInSamples());
 }
 
 // Applies a linear ramp (while smoothing) or a steady factor to the first numChannels channels.
@@ -20,15 +23,15 @@ void applySmoothedGain (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Li
 {
     if (smoother.isSmoothing())
     {
-        std::array<float*, maxProcessingChannels> channels {};
+        std::array<float*, maxProcessingChannels> channels{};
         for (int ch = 0; ch < numChannels; ++ch)
-            channels[(size_t) ch] = buffer.getWritePointer (ch);
+            channels[(size_t)ch] = buffer.getWritePointer (ch);
 
         for (int i = 0; i < numSamples; ++i)
         {
             const float g = smoother.getNextValue();
             for (int ch = 0; ch < numChannels; ++ch)
-                channels[(size_t) ch][i] *= g;
+                channels[(size_t)ch][i] *= g;
         }
         return;
     }
@@ -51,10 +54,10 @@ void TarnwellProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     {
         for (auto* set : { &mainOversamplers, &sidechainOversamplers })
         {
-            auto& slot = (*set)[(size_t) k];
-            slot = std::make_unique<Oversampler> ((size_t) maxProcessingChannels, (size_t) k,
+            auto& slot = (*set)[(size_t)k];
+            slot = std::make_unique<Oversampler> ((size_t)maxProcessingChannels, (size_t)k,
                                                   Oversampler::filterHalfBandPolyphaseIIR, true, false);
-            slot->initProcessing ((size_t) chunkSize);
+            slot->initProcessing ((size_t)chunkSize);
         }
     }
 
@@ -64,7 +67,7 @@ void TarnwellProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     bypassMix = globalValues.bypass->load() > 0.5f ? 1.0f : 0.0f;
 
     setLatencySamples (latencyFor (mainOversamplers, oversamplingIndex));
-    updateBandFilters (rate * (double) (1 << oversamplingIndex));
+    updateBandFilters (rate * (double)(1 << oversamplingIndex));
 
     inputGainSmoother.reset (rate, 0.03);
     inputGainSmoother.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (globalValues.input->load()));
@@ -106,30 +109,30 @@ void TarnwellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         oversamplingIndex = requestedIndex;
         if (oversamplingIndex > 0)
         {
-            mainOversamplers[(size_t) oversamplingIndex]->reset();
-            sidechainOversamplers[(size_t) oversamplingIndex]->reset();
+            mainOversamplers[(size_t)oversamplingIndex]->reset();
+            sidechainOversamplers[(size_t)oversamplingIndex]->reset();
         }
-        updateBandFilters (hostRate * (double) (1 << oversamplingIndex));
+        updateBandFilters (hostRate * (double)(1 << oversamplingIndex));
         setLatencySamples (latencyFor (mainOversamplers, oversamplingIndex));
     }
 
     const float bypassTarget = globalValues.bypass->load() > 0.5f ? 1.0f : 0.0f;
-    const double processingRate = hostRate * (double) (1 << oversamplingIndex);
-    auto* mainOversampler = mainOversamplers[(size_t) oversamplingIndex].get();
-    auto* sidechainOversampler = sidechainOversamplers[(size_t) oversamplingIndex].get();
+    const double processingRate = hostRate * (double)(1 << oversamplingIndex);
+    auto* mainOversampler = mainOversamplers[(size_t)oversamplingIndex].get();
+    auto* sidechainOversampler = sidechainOversamplers[(size_t)oversamplingIndex].get();
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int n = juce::jmin (chunkSize, numSamples - start);
 
-        juce::dsp::AudioBlock<float> hostBlock (main.getArrayOfWritePointers(), (size_t) numChannels, (size_t) start,
-                                                (size_t) n);
+        juce::dsp::AudioBlock<float> hostBlock (main.getArrayOfWritePointers(), (size_t)numChannels, (size_t)start,
+                                                (size_t)n);
         auto engineBlock = mainOversampler != nullptr ? mainOversampler->processSamplesUp (hostBlock) : hostBlock;
 
-        std::array<float*, maxProcessingChannels> engineChannels {};
+        std::array<float*, maxProcessingChannels> engineChannels{};
         for (int ch = 0; ch < numChannels; ++ch)
-            engineChannels[(size_t) ch] = engineBlock.getChannelPointer ((size_t) ch);
-        const int engineSamples = (int) engineBlock.getNumSamples();
+            engineChannels[(size_t)ch] = engineBlock.getChannelPointer ((size_t)ch);
+        const int engineSamples = (int)engineBlock.getNumSamples();
         juce::AudioBuffer<float> engineView (engineChannels.data(), numChannels, engineSamples);
 
         juce::AudioBuffer<float> sidechainView;
@@ -139,15 +142,15 @@ void TarnwellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             for (int ch = 0; ch < scChannels; ++ch)
                 sidechainScratch.copyFrom (ch, 0, sidechain, ch, start, n);
 
-            juce::dsp::AudioBlock<float> scBlock (sidechainScratch.getArrayOfWritePointers(), (size_t) scChannels, 0,
-                                                  (size_t) n);
+            juce::dsp::AudioBlock<float> scBlock (sidechainScratch.getArrayOfWritePointers(), (size_t)scChannels, 0,
+                                                  (size_t)n);
             auto scEngineBlock =
                 sidechainOversampler != nullptr ? sidechainOversampler->processSamplesUp (scBlock) : scBlock;
 
-            std::array<float*, maxProcessingChannels> scPointers {};
+            std::array<float*, maxProcessingChannels> scPointers{};
             for (int ch = 0; ch < scChannels; ++ch)
-                scPointers[(size_t) ch] = scEngineBlock.getChannelPointer ((size_t) ch);
-            sidechainView.setDataToReferTo (scPointers.data(), scChannels, (int) scEngineBlock.getNumSamples());
+                scPointers[(size_t)ch] = scEngineBlock.getChannelPointer ((size_t)ch);
+            sidechainView.setDataToReferTo (scPointers.data(), scChannels, (int)scEngineBlock.getNumSamples());
         }
         const auto* sidechainForEngine = useSidechain ? &sidechainView : nullptr;
 
@@ -167,7 +170,7 @@ void TarnwellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
             processBands (engineView, processingRate, sidechainForEngine);
 
-            const float step = (float) (1.0 / (processingRate * 0.01));
+            const float step = (float)(1.0 / (processingRate * 0.01));
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 auto* wet = engineView.getWritePointer (ch);
@@ -187,8 +190,7 @@ void TarnwellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     }
 
     // Output gain; unity once fully bypassed.
-    const float outputTarget =
-        bypassMix >= 1.0f ? 1.0f : juce::Decibels::decibelsToGain (globalValues.output->load());
+    const float outputTarget = bypassMix >= 1.0f ? 1.0f : juce::Decibels::decibelsToGain (globalValues.output->load());
     outputGainSmoother.setTargetValue (outputTarget);
     if (outputGainSmoother.isSmoothing())
         applySmoothedGain (outputGainSmoother, main, numChannels, numSamples);
@@ -213,22 +215,21 @@ void TarnwellProcessor::updatePeakMeter (int numChannels, const juce::AudioBuffe
         float level = 0.0f;
         if (numChannels > 0)
         {
-            const auto range =
-                juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (juce::jmin (i, numChannels - 1)),
-                                                            numSamples);
+            const auto range = juce::FloatVectorOperations::findMinAndMax (
+                buffer.getReadPointer (juce::jmin (i, numChannels - 1)), numSamples);
             level = juce::jmax (range.getEnd(), -range.getStart());
         }
 
-        auto& peak = peaks[(size_t) i];
+        auto& peak = peaks[(size_t)i];
         if (level > peak.load())
             peak.exchange (level);
     }
 }
 
-void TarnwellProcessor::pushToAnalyser (int start, int count, const juce::AudioBuffer<float>& buffer,
-                                        int numChannels, int blockOffset) noexcept
+void TarnwellProcessor::pushToAnalyser (int start, int count, const juce::AudioBuffer<float>& buffer, int numChannels,
+                                        int blockOffset) noexcept
 {
-    const float scale = 1.0f / (float) juce::jmax (1, numChannels);
+    const float scale = 1.0f / (float)juce::jmax (1, numChannels);
     auto* dest = analyserBuffer.data() + start;
     for (int j = 0; j < count; ++j)
     {

@@ -152,5 +152,8 @@ private:
     };
     GlobalParameterValues globalValues;
 
+    // Read-only view of the engine state for the signal tests.
+    friend struct TarnwellProcessorProbe;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellProcessor)
 };
