@@ -1,11 +1,15 @@
 #include "processor/detector_stages.h"
 #include "processor/tarnwell_processor.h"
 
+#include "alloc_counter.h"
+#include "lock_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace
@@ -486,4 +490,58 @@ TEST (DetectorStagesInProcessor, UpdateBandFiltersPublishesNoChange)
 
     rig.proc.updateBandFilters (rate);
     EXPECT_EQ (rig.dyn (0), 0.0f);
+}
+
+TEST (DetectorStagesInProcessor, EveryStageOnEveryBandAllocatesNothingTakesNoLockAndStaysClean)
+{
+    const BandType shapes[] = { BandType::bell, BandType::lowShelf, BandType::highShelf };
+    for (const int oversampling : { 0, 4 })
+    {
+        Rig rig (512, SidechainBus::stereo);
+        rig.set ("sidechain", 1.0f);
+        rig.set ("oversampling", (float)oversampling);
+        for (int b = 0; b < numBands; ++b)
+        {
+            rig.band (b, shapes[b % 3], 40.0f * std::pow (2.0f, (float)b * 1.4f), b % 2 == 0 ? 18.0f : -18.0f, 4.0f);
+            rig.dynamics (b, true, -50.0f, b % 2 == 0 ? 18.0f : -18.0f);
+            rig.set (bandParamID ("tube", b), 50.0f + (float)b * 8.0f);
+            rig.set (bandParamID ("punch", b), b % 2 == 0 ? 100.0f : -100.0f);
+        }
+        rig.proc.setRateAndBufferSizeDetails (rate, 512);
+        rig.proc.prepareToPlay (rate, 512);
+
+        juce::Random random (7);
+        juce::AudioBuffer<float> block (4, 512);
+        juce::MidiBuffer midi;
+        std::size_t allocations = 0, locks = 0;
+        std::array<float, numBands> largestChange{};
+        for (int round = 0; round < 300; ++round)
+        {
+            // Bursts of loud noise and clicks on both inputs, then long silence for the tails to die in.
+            const bool loud = round < 150 && (round / 10) % 2 == 0;
+            for (int ch = 0; ch < 4; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (ch, i, loud ? (i % 97 == 0 ? 1.0f : random.nextFloat() * 2.0f - 1.0f) : 0.0f);
+            {
+                const ScopedLockCounter lockCounter;
+                const ScopedAllocationCounter allocationCounter;
+                rig.proc.processBlock (block, midi);
+                allocations += allocationCounter.allocations();
+                locks += lockCounter.locks();
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                {
+                    const float x = block.getSample (ch, i);
+                    ASSERT_TRUE (std::isfinite (x)) << oversampling << " " << round << " " << i;
+                    ASSERT_TRUE (x == 0.0f || std::abs (x) >= std::numeric_limits<float>::min()) << "denormal";
+                }
+            for (int b = 0; b < numBands; ++b)
+                largestChange[(size_t)b] = std::max (largestChange[(size_t)b], std::abs (rig.dyn (b)));
+        }
+        EXPECT_EQ (allocations, 0u) << oversampling;
+        EXPECT_EQ (locks, 0u) << oversampling;
+        for (int b = 0; b < numBands; ++b)
+            EXPECT_GT (largestChange[(size_t)b], 6.0f) << b;
+    }
 }
