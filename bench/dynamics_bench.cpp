@@ -1,5 +1,6 @@
 // Cost of the detector stages: seven bell and shelf bands with dynamic gain, tube 50 % and transients 50 %,
 // stereo 48 kHz noise in 512-sample blocks, with and without the sidechain; thread CPU time as % of one core.
+// Each figure is the best of several runs, since other work on the machine only ever adds to it.
 #include "bench/bench_registry.h"
 #include "processor/parameter_layout.h"
 #include "processor/tarnwell_processor.h"
@@ -12,7 +13,7 @@ namespace
 {
 constexpr double hostRate = 48000.0;
 constexpr int blockSize = 512;
-constexpr int runs = 3;
+constexpr int runs = 10;
 
 void setParameter (TarnwellProcessor& p, const juce::String& id, float value)
 {
@@ -34,7 +35,7 @@ const BandSetup dynamicBands[] = {
 };
 
 // Percent of one core that processing takes, the best of a few runs over the given seconds of audio.
-double dynamicsCost (int oversampling, bool sidechain, double seconds)
+double dynamicsCost (int oversampling, bool sidechain, bool stages, double seconds)
 {
     TarnwellProcessor p;
     auto layout = p.getBusesLayout();
@@ -49,11 +50,11 @@ double dynamicsCost (int oversampling, bool sidechain, double seconds)
         setParameter (p, bandParamID ("freq", b), s.freq);
         setParameter (p, bandParamID ("gain", b), s.gainDb);
         setParameter (p, bandParamID ("q", b), s.q);
-        setParameter (p, bandParamID ("dyn", b), 1.0f);
+        setParameter (p, bandParamID ("dyn", b), stages ? 1.0f : 0.0f);
         setParameter (p, bandParamID ("thresh", b), -30.0f);
         setParameter (p, bandParamID ("range", b), b % 2 == 0 ? -6.0f : 4.0f);
-        setParameter (p, bandParamID ("tube", b), 50.0f);
-        setParameter (p, bandParamID ("punch", b), 50.0f);
+        setParameter (p, bandParamID ("tube", b), stages ? 50.0f : 0.0f);
+        setParameter (p, bandParamID ("punch", b), stages ? 50.0f : 0.0f);
         setParameter (p, bandParamID ("on", b), 1.0f);
     }
     setParameter (p, ParamIDs::sidechain, sidechain ? 1.0f : 0.0f);
@@ -78,7 +79,7 @@ double dynamicsCost (int oversampling, bool sidechain, double seconds)
         }
     };
 
-    for (int i = 0; i < blocks / 8; ++i)
+    for (int i = 0; i < blocks / 4; ++i)
     {
         fill (i);
         p.processBlock (block, midi);
@@ -100,16 +101,18 @@ double dynamicsCost (int oversampling, bool sidechain, double seconds)
     return best / ((double)blocks * blockSize / hostRate) * 100.0;
 }
 
-void report (const char* scenario, bool sidechain)
+void report (const char* scenario, bool sidechain, bool stages)
 {
     for (const int oversampling : { 0, 4 })
     {
-        const double percent = dynamicsCost (oversampling, sidechain, oversampling == 0 ? 10.0 : 2.0);
+        const double percent = dynamicsCost (oversampling, sidechain, stages, oversampling == 0 ? 2.0 : 0.5);
         std::printf ("%s %dx: %.3f %% of one core\n", scenario, 1 << oversampling, percent);
         std::fflush (stdout);
     }
 }
 
-const BenchRegistrar dynamicsBench ("dynamics", [] { report ("dynamics", false); });
-const BenchRegistrar dynamicsSidechainBench ("dynamics-sidechain", [] { report ("dynamics-sidechain", true); });
+const BenchRegistrar dynamicsBench ("dynamics", [] { report ("dynamics", false, true); });
+const BenchRegistrar dynamicsSidechainBench ("dynamics-sidechain", [] { report ("dynamics-sidechain", true, true); });
+// The same seven bands with every stage off, for comparison.
+const BenchRegistrar dynamicsOffBench ("dynamics-off", [] { report ("dynamics-off", false, false); });
 } // namespace

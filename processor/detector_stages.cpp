@@ -179,7 +179,8 @@ float TarnwellProcessor::detectorSamplePart (int band, int channel, float x, dou
         inMs += (s * s - inMs) * coeffs.meanSquare;
         outMs += (c * c - outMs) * coeffs.meanSquare;
 
-        const float ratio = juce::jlimit (0.05f, 1.0f, std::sqrt ((inMs + 1.0e-12f) / (outMs + 1.0e-12f)));
+        // The ratio limited to 0.05..1, limited as a square before the root.
+        const float ratio = std::sqrt (juce::jlimit (0.0025f, 1.0f, (inMs + 1.0e-12f) / (outMs + 1.0e-12f)));
         const float e = (ratio * c - s) * step.tubeMix;
 
         const float h = coeffs.dcPole * bank.dcOut[b] + e - bank.dcPrevIn[b];
