@@ -16,10 +16,34 @@ void runCascade (BandCascade& cascade, int numSections, double* samples, int len
         cascade.sections[(size_t)k].process (context);
 }
 
+// Runs a cascade over float samples in place, through a double copy, a stretch at a time.
+void runCascadeInPlace (BandCascade& cascade, int numSections, float* samples, int count) noexcept
+{
+    constexpr int stretch = 512;
+    std::array<double, stretch> work;
+    for (int done = 0; done < count; done += stretch)
+    {
+        const int n = juce::jmin (stretch, count - done);
+        float* x = samples + done;
+        for (int i = 0; i < n; ++i)
+            work[(size_t)i] = (double)x[i];
+        runCascade (cascade, numSections, work.data(), n);
+        for (int i = 0; i < n; ++i)
+            x[i] = (float)work[(size_t)i];
+    }
+}
+
 void resetCascade (BandCascade& cascade) noexcept
 {
     for (auto& section : cascade.sections)
         section.reset();
+}
+
+// Only the audio thread writes these values, so an exchange of 0 into a 0 can be left out.
+void publishZeroDynamicGain (std::atomic<float>& published) noexcept
+{
+    if (published.load (std::memory_order_relaxed) != 0.0f)
+        published.exchange (0.0f);
 }
 
 bool sameKind (const BandSettings& a, const BandSettings& b) noexcept
@@ -117,6 +141,22 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
     for (int b = 0; b < numBands; ++b)
         T[(size_t)b] = getBandSettings (b);
 
+    // Steady steps (full mix, no detector stages, coefficients unchanged) of a band are gathered and run as one
+    // stretch. A band's output depends only on its own state and input, so each band can run over the whole
+    // chunk before the next one starts; the result is the same as going band by band in every control step.
+    int pendingStart = 0, pendingEnd = 0;
+    auto runPending = [&] (int b)
+    {
+        if (pendingEnd > pendingStart)
+        {
+            const int numSections = sectionsInUse (liveBands[(size_t)b]);
+            for (int ch = 0; ch < numChannels; ++ch)
+                runCascadeInPlace (channelBanks[(size_t)ch].cascades[(size_t)b], numSections,
+                                   channels[(size_t)ch] + pendingStart, pendingEnd - pendingStart);
+        }
+        pendingStart = pendingEnd = 0;
+    };
+
     auto bandStep = [&] (int b, int start, int len)
     {
         auto& L = liveBands[(size_t)b];
@@ -130,7 +170,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
             L = target;
             L.on = false;
             bandDynState[(size_t)b] = 0.0f;
-            bandDynGainDb[(size_t)b].exchange (0.0f);
+            publishZeroDynamicGain (bandDynGainDb[(size_t)b]);
             return;
         }
 
@@ -141,11 +181,12 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
             L = target;
             due = true;
             bandDynState[(size_t)b] = 0.0f;
-            bandDynGainDb[(size_t)b].exchange (0.0f);
+            publishZeroDynamicGain (bandDynGainDb[(size_t)b]);
         }
         else
         {
-            L.freq = L.freq * std::pow (target.freq / L.freq, v);
+            if (L.freq != target.freq)
+                L.freq = L.freq * std::pow (target.freq / L.freq, v);
             L.gainDb += (target.gainDb - L.gainDb) * v;
             L.q += (target.q - L.q) * v;
             L.tube += (target.tube - L.tube) * v;
@@ -161,11 +202,14 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
 
         if (due || ds.dynActive)
         {
+            runPending (b);
             auto c = L;
             c.gainDb = juce::jlimit (-30.0f, 30.0f, L.gainDb + bandDynState[(size_t)b]);
             const bool brickwallCut = c.brickwall && isCut (c.type);
             const auto s0 = makeBandCoefficients (c, sampleRate, 0);
-            for (int k = 0; k < maxBandStages; ++k)
+            // Only the sections in use are loaded: the others are loaded when the band next starts from silence,
+            // the only way its section count can change.
+            for (int k = 0; k < sectionsInUse (L); ++k)
             {
                 const auto design = brickwallCut && k > 0 ? makeBandCoefficients (c, sampleRate, k) : s0;
                 for (auto& bank : channelBanks)
@@ -179,6 +223,20 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         bandMix[(size_t)b] = m1;
         const bool crossfades = m0 < 1.0f || m1 < 1.0f;
         const int numSections = sectionsInUse (L);
+
+        if (! crossfades && ! ds.run)
+        {
+            if (pendingEnd != start)
+            {
+                runPending (b);
+                pendingStart = start;
+            }
+            pendingEnd = start + len;
+            detectorCleanUpPart (b);
+            return;
+        }
+
+        runPending (b);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -222,11 +280,11 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         }
     };
 
-    for (int start = 0; start < numSamples; start += controlStep)
+    for (int b = 0; b < numBands; ++b)
     {
-        const int len = juce::jmin (controlStep, numSamples - start);
-        for (int b = 0; b < numBands; ++b)
-            bandStep (b, start, len);
+        for (int start = 0; start < numSamples; start += controlStep)
+            bandStep (b, start, juce::jmin (controlStep, numSamples - start));
+        runPending (b);
     }
 
     // Solo listening: crossfade the whole output to the soloed band's region.

@@ -28,7 +28,7 @@ double limitQ (double q, double low, double high) noexcept
     return std::min (q, high);
 }
 
-// Section Q of an eighth-order Butterworth cascade.
+// Section Q of the eight-section Butterworth cascade of a brickwall cut.
 double brickwallSectionQ (int stage) noexcept
 {
     const auto k = juce::jlimit (0, maxBandStages - 1, stage);
@@ -123,35 +123,76 @@ void setFilterCoefficients (juce::dsp::IIR::Filter<double>& filter, const Biquad
     filter.reset();
 }
 
-double getBiquadMagnitude (const BiquadCoeffs& c, double freq, double sampleRate)
+BiquadTerms getBiquadTerms (double freq, double sampleRate)
 {
     const auto w = -juce::MathConstants<double>::twoPi * freq / sampleRate;
     const auto cw = std::cos (w);
     const auto sw = std::sin (w);
-    const auto c2 = cw * cw - sw * sw;
-    const auto s2 = 2.0 * sw * cw;
+    return { cw, sw, cw * cw - sw * sw, 2.0 * sw * cw };
+}
 
-    const auto n = std::hypot (c.b0 + c.b1 * cw + c.b2 * c2, c.b1 * sw + c.b2 * s2);
-    const auto d = std::hypot (c.a0 + c.a1 * cw + c.a2 * c2, c.a1 * sw + c.a2 * s2);
+double getBiquadMagnitude (const BiquadCoeffs& c, const BiquadTerms& t)
+{
+    const auto n = std::hypot (c.b0 + c.b1 * t.c + c.b2 * t.c2, c.b1 * t.s + c.b2 * t.s2);
+    const auto d = std::hypot (c.a0 + c.a1 * t.c + c.a2 * t.c2, c.a1 * t.s + c.a2 * t.s2);
     return n / std::max (d, 1e-30);
 }
+
+double getBiquadMagnitude (const BiquadCoeffs& c, double freq, double sampleRate)
+{
+    return getBiquadMagnitude (c, getBiquadTerms (freq, sampleRate));
+}
+
+namespace
+{
+// The sections of a switched-on band, designed once for any number of frequencies.
+struct BandSections
+{
+    std::array<BiquadCoeffs, maxBandStages> designs;
+    bool distinct = false; // a brickwall cut: count different sections in series
+    int count = 1;         // sections in series
+};
+
+BandSections designSections (const BandSettings& band, double sampleRate)
+{
+    BandSections s;
+    s.count = isCut (band.type) ? band.stages : 1;
+    s.distinct = band.brickwall && isCut (band.type);
+
+    const auto designed = s.distinct ? juce::jlimit (0, maxBandStages, s.count) : 1;
+    for (int k = 0; k < designed; ++k)
+        s.designs[(size_t)k] = makeBandCoefficients (band, sampleRate, k);
+    return s;
+}
+
+double sectionsMagnitude (const BandSections& s, const BiquadTerms& t)
+{
+    if (s.distinct)
+    {
+        auto product = 1.0;
+        for (int k = 0; k < s.count; ++k)
+            product *= getBiquadMagnitude (s.designs[(size_t)std::min (k, maxBandStages - 1)], t);
+        return product;
+    }
+
+    const auto one = getBiquadMagnitude (s.designs[0], t);
+    return s.count == 1 ? one : std::pow (one, (double)s.count);
+}
+
+// 20 log10 of the magnitude floored at 1e-9, through the natural log (several times faster than log10
+// here, equal to within rounding).
+double toDb (double magnitude)
+{
+    constexpr double dbPerNeper = 8.6858896380650365530225783783321; // 20 / ln 10
+    return dbPerNeper * std::log (std::max (magnitude, 1e-9));
+}
+} // namespace
 
 double getBandMagnitude (const BandSettings& band, double freq, double sampleRate)
 {
     if (! band.on)
         return 1.0;
-
-    const auto n = isCut (band.type) ? band.stages : 1;
-
-    if (band.brickwall && isCut (band.type))
-    {
-        auto product = 1.0;
-        for (int k = 0; k < n; ++k)
-            product *= getBiquadMagnitude (makeBandCoefficients (band, sampleRate, k), freq, sampleRate);
-        return product;
-    }
-
-    return std::pow (getBiquadMagnitude (makeBandCoefficients (band, sampleRate, 0), freq, sampleRate), (double)n);
+    return sectionsMagnitude (designSections (band, sampleRate), getBiquadTerms (freq, sampleRate));
 }
 
 void getBandResponseDb (const BandSettings& band, const std::vector<double>& freqs, double sampleRate,
@@ -161,6 +202,28 @@ void getBandResponseDb (const BandSettings& band, const std::vector<double>& fre
     if (! band.on)
         return;
 
+    const auto sections = designSections (band, sampleRate);
     for (size_t i = 0; i < freqs.size(); ++i)
-        out[i] = 20.0 * std::log10 (std::max (getBandMagnitude (band, freqs[i], sampleRate), 1e-9));
+        out[i] = toDb (sectionsMagnitude (sections, getBiquadTerms (freqs[i], sampleRate)));
+}
+
+ResponseGrid makeResponseGrid (const std::vector<double>& freqs, double sampleRate)
+{
+    ResponseGrid grid;
+    grid.sampleRate = sampleRate;
+    grid.terms.reserve (freqs.size());
+    for (const auto f : freqs)
+        grid.terms.push_back (getBiquadTerms (f, sampleRate));
+    return grid;
+}
+
+void getBandResponseDb (const BandSettings& band, const ResponseGrid& grid, std::vector<double>& out)
+{
+    out.assign (grid.terms.size(), 0.0);
+    if (! band.on)
+        return;
+
+    const auto sections = designSections (band, grid.sampleRate);
+    for (size_t i = 0; i < grid.terms.size(); ++i)
+        out[i] = toDb (sectionsMagnitude (sections, grid.terms[i]));
 }

@@ -413,3 +413,26 @@ TEST (FilterDesign, LoadingCoefficientsIntoFilters)
     EXPECT_EQ (firstOrder.getFilterOrder(), 2u);
     EXPECT_DOUBLE_EQ (firstOrder.coefficients[3], -0.25);
 }
+
+TEST (FilterDesign, ResponseOverAGridMatchesThePlainResponse)
+{
+    const double fs = 96000.0;
+    const auto freqs = probeFrequencies (fs);
+    const auto grid = makeResponseGrid (freqs, fs);
+    auto off = makeBand (BandType::bell, 500.0f, 3.0f, 1.0f);
+    off.on = false;
+    const BandSettings bands[] = {
+        makeBand (BandType::bell, 500.0f, -7.0f, 3.0f),    makeBand (BandType::highShelf, 9000.0f, 4.0f, 0.71f),
+        makeBand (BandType::lowCut, 80.0f, 0.0f, 0.9f, 3), makeBand (BandType::highCut, 12000.0f, 0.0f, 0.71f, 8, true),
+        makeBand (BandType::tilt, 700.0f, -9.0f, 0.71f),   off
+    };
+    for (const auto& b : bands)
+    {
+        std::vector<double> plain, fromGrid;
+        getBandResponseDb (b, freqs, fs, plain);
+        getBandResponseDb (b, grid, fromGrid);
+        EXPECT_EQ (fromGrid, plain) << bandTypeName ((int)b.type);
+        for (size_t i = 0; i < freqs.size(); ++i)
+            EXPECT_NEAR (plain[i], 20.0 * std::log10 (std::max (getBandMagnitude (b, freqs[i], fs), 1e-9)), 1e-9);
+    }
+}
