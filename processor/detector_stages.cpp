@@ -28,7 +28,10 @@ void resetRegionFilters (ChannelFilterBank& bank, size_t b) noexcept
 } // namespace
 
 // tanh through one exponential: exact to a few ulps and much cheaper than the library's tanh.
-static float hyperbolicTangent (float y) noexcept { return 1.0f - 2.0f / (std::exp (2.0f * y) + 1.0f); }
+static float hyperbolicTangent (float y) noexcept
+{
+    return 1.0f - 2.0f / (std::exp (2.0f * y) + 1.0f);
+}
 
 float tubeCurve (float x) noexcept
 {
@@ -130,10 +133,7 @@ void TarnwellProcessor::updateDetectorFilters (int band, bool coefficientsDue, c
     const auto& live = liveBands[b];
 
     if (! hasDetectorStages (live.type))
-    {
-        bandExtrasActive[b] = false;
         return;
-    }
 
     if (coefficientsDue || (step.run && ! bandExtrasActive[b]))
     {
@@ -142,7 +142,9 @@ void TarnwellProcessor::updateDetectorFilters (int band, bool coefficientsDue, c
             setRegionFilters (bank, b, design);
     }
 
-    bandExtrasActive[b] = step.run;
+    // A step in which the stages do not run ends with the clean-up part, which clears the flag.
+    if (step.run)
+        bandExtrasActive[b] = true;
 }
 
 float TarnwellProcessor::detectorSamplePart (int band, int channel, float x, double y, const float* sidechainSample,
@@ -194,7 +196,12 @@ float TarnwellProcessor::detectorSamplePart (int band, int channel, float x, dou
 
 void TarnwellProcessor::detectorCleanUpPart (int band) noexcept
 {
+    // Nothing advances the stages' state while they do not run, so it needs clearing only once after they stop.
     const auto b = (size_t)band;
+    if (! bandExtrasActive[b])
+        return;
+    bandExtrasActive[b] = false;
+
     for (auto& bank : channelBanks)
     {
         bank.detectorEnv[b] = 0.0f;
