@@ -229,13 +229,24 @@ void TarnwellProcessor::updatePeakMeter (int numChannels, const juce::AudioBuffe
 void TarnwellProcessor::pushToAnalyser (int start, int count, const juce::AudioBuffer<float>& buffer, int numChannels,
                                         int blockOffset) noexcept
 {
-    const float scale = 1.0f / (float)juce::jmax (1, numChannels);
+    if (count <= 0)
+        return;
+
+    // At most two processing channels: their mean, the one channel, or silence.
     auto* dest = analyserBuffer.data() + start;
-    for (int j = 0; j < count; ++j)
+    if (numChannels >= 2)
     {
-        float sum = 0.0f;
-        for (int ch = 0; ch < numChannels; ++ch)
-            sum += buffer.getSample (ch, blockOffset + j);
-        dest[j] = sum * scale;
+        const auto* left = buffer.getReadPointer (0, blockOffset);
+        const auto* right = buffer.getReadPointer (1, blockOffset);
+        for (int j = 0; j < count; ++j)
+            dest[j] = (left[j] + right[j]) * 0.5f;
+    }
+    else if (numChannels == 1)
+    {
+        std::copy (buffer.getReadPointer (0, blockOffset), buffer.getReadPointer (0, blockOffset) + count, dest);
+    }
+    else
+    {
+        std::fill (dest, dest + count, 0.0f);
     }
 }
