@@ -1,12 +1,133 @@
 #include "editor/tarnwell_editor.h"
 
+#include "QuilloryBinaryData.h"
+#include "editor/cursor_images.h"
+#include "editor/editor_palette.h"
+#include "editor/editor_settings.h"
+#include "editor/page_geometry.h"
+#include "editor/vellin_menu_look.h"
 #include "processor/tarnwell_processor.h"
 
-TarnwellEditor::TarnwellEditor (TarnwellProcessor& p) : juce::AudioProcessorEditor (p), processorRef (p)
+#include <cmath>
+#include <limits>
+
+bool TarnwellEditor::tourStartedThisProcess = false;
+
+namespace
 {
-    setSize (800, 629);
+constexpr int defaultWidth = 800;
+constexpr int minWidth = 490, minHeight = 385;
+constexpr int maxWidth = 1960, maxHeight = 1540;
+constexpr int timerIntervalMs = 33;
+
+int saturatingInt (double value) noexcept
+{
+    return (int)juce::jlimit ((double)std::numeric_limits<int>::min(), (double)std::numeric_limits<int>::max(), value);
+}
+} // namespace
+
+TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
+    juce::AudioProcessorEditor (processorToShow), processor (processorToShow)
+{
+    handTypeface = juce::Typeface::createSystemTypefaceFor (QuilloryBinaryData::PatrickHand_400Regular_ttf,
+                                                            (size_t)QuilloryBinaryData::PatrickHand_400Regular_ttfSize);
+
+    auto look = std::make_unique<VellinMenuLook>();
+    look->typeface = handTypeface;
+    menuLook = std::move (look);
+
+    penCursors[0] = makePenCursor (blueInkColour);
+    penCursors[1] = makePenCursor (blackInkColour);
+    penCursors[2] = makePenCursor (redPenColour);
+    eraserCursor = makeEraserCursor();
+
+    // Read before any size rule applies: every resize stores the width it lands on.
+    const auto& state = processor.parameters.state;
+    const auto storedWidth = state.isValid() ? (int)state.getProperty ("editorWidth", defaultWidth) : defaultWidth;
+
+    setResizable (true, true);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    getConstrainer()->setFixedAspectRatio ((double)PageGeometry::designWidth / (double)PageGeometry::designHeight);
+
+    const auto width = juce::jlimit (minWidth, maxWidth, storedWidth);
+    const auto height = juce::roundToInt ((float)width * PageGeometry::designHeight / PageGeometry::designWidth);
+    setSize (width, height);
+
+    startTimer (timerIntervalMs);
+    setWantsKeyboardFocus (true);
+
+    if (! tourStartedThisProcess && ! isTourSwitchedOff())
+    {
+        tourStartedThisProcess = true;
+        tourStep = 0;
+    }
 }
 
-TarnwellEditor::~TarnwellEditor() = default;
+TarnwellEditor::~TarnwellEditor()
+{
+    processor.soloBand.store (-1);
+    juce::PopupMenu::dismissAllActiveMenus();
 
-void TarnwellEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xfff1f1f1)); }
+    if (inlineEditor != nullptr)
+        inlineEditor->removeListener (this);
+}
+
+void TarnwellEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (pageColour);
+}
+
+void TarnwellEditor::timerCallback()
+{
+    repaint();
+}
+
+void TarnwellEditor::resized()
+{
+    const auto w = (float)getWidth(), h = (float)getHeight();
+    scale = juce::jmin (h / PageGeometry::designHeight, w / PageGeometry::designWidth);
+    offsetX = (w - PageGeometry::designWidth * scale) * 0.5f;
+    offsetY = (h - PageGeometry::designHeight * scale) * 0.5f;
+
+    auto& state = processor.parameters.state;
+    if (state.isValid())
+        state.setProperty ("editorWidth", getWidth(), nullptr);
+
+    closeInlineEditor (inlineEditorTarget != "#preset");
+}
+
+juce::Rectangle<int> TarnwellEditor::toScreen (juce::Rectangle<float> designArea) const
+{
+    const auto x = designArea.getX() * scale + offsetX;
+    const auto y = designArea.getY() * scale + offsetY;
+    const auto w = designArea.getWidth() * scale;
+    const auto h = designArea.getHeight() * scale;
+
+    return juce::Rectangle<int>::leftTopRightBottom (
+        saturatingInt (std::floor ((double)x)), saturatingInt (std::floor ((double)y)),
+        saturatingInt (std::ceil ((double)(x + w))), saturatingInt (std::ceil ((double)(y + h))));
+}
+
+juce::Font TarnwellEditor::handFont (float height) const
+{
+    return juce::Font (juce::FontOptions (handTypeface).withHeight (height));
+}
+
+void TarnwellEditor::closeInlineEditor (bool commit)
+{
+    juce::ignoreUnused (commit);
+
+    if (inlineEditor == nullptr)
+        return;
+
+    // Detached before it is hidden, so the focus loss that hiding causes cannot come back in here.
+    std::shared_ptr<juce::TextEditor> field (std::move (inlineEditor));
+    field->removeListener (this);
+    field->setVisible (false);
+    removeChildComponent (field.get());
+    inlineEditorTarget.clear();
+
+    // The field may be inside one of its own callbacks: release it once that has returned.
+    juce::MessageManager::callAsync ([field] {});
+    repaint();
+}

@@ -1,19 +1,157 @@
 #pragma once
 
+#include "editor/clickable_word.h"
+#include "editor/doodle_stroke.h"
+#include "processor/band_model.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 class TarnwellProcessor;
 
-class TarnwellEditor : public juce::AudioProcessorEditor
+// The hand-drawn page: one component that paints and hit-tests everything itself in a fixed 980 by 770 unit
+// design space, scaled uniformly into the window and centred in it.
+class TarnwellEditor : public juce::AudioProcessorEditor, private juce::Timer, private juce::TextEditor::Listener
 {
 public:
-    explicit TarnwellEditor (TarnwellProcessor& processor);
+    explicit TarnwellEditor (TarnwellProcessor& processorToShow);
     ~TarnwellEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The smallest whole-pixel window rectangle holding a design-space rectangle.
+    juce::Rectangle<int> toScreen (juce::Rectangle<float> designArea) const;
+
+    // The handwriting typeface at a height in design units.
+    juce::Font handFont (float height) const;
+
+    // A band's dot: its frequency and, for bell, shelf and tilt shapes, its gain; other shapes sit on 0 dB.
+    juce::Point<float> bandPoint (int band) const;
+
+    // The band whose dot lies strictly closer than 16 units (the lower index on a tie), or -1.
+    int hitTestBand (juce::Point<float> designPoint) const;
+
+    // A band as heard now: bell and shelf gains include the live dynamic gain change.
+    BandSettings getBandWithDynamics (int band) const;
+
+    bool isBlackPen() const;
+    juce::Colour inkColour() const;
+
+    // One line of handwriting; x anchors the text by the horizontal part of the justification.
+    void drawHandText (juce::Graphics& g, const juce::String& text, float x, float baselineY, float height,
+                       juce::Colour colour, juce::Justification justification) const;
 
 private:
-    TarnwellProcessor& processorRef;
+    void timerCallback() override;
+
+    void closeInlineEditor (bool commit);
+
+    friend struct TarnwellEditorInspector;
+
+    // Level meters: input left, input right, output left, output right.
+    std::array<float, 4> meterLevelDb{ -100.0f, -100.0f, -100.0f, -100.0f };
+    std::array<float, 4> meterPeakDb{ -100.0f, -100.0f, -100.0f, -100.0f };
+    std::array<int, 4> meterPeakHold{};
+
+    // Hit areas of the last paint, in design units.
+    std::vector<ClickableWord> clickableWords;
+    std::array<juce::Rectangle<float>, numBands> bandTypeWordAreas;
+    std::array<juce::Rectangle<float>, numBands> bandDynWordAreas;
+    juce::Rectangle<float> bluePenArea;
+    juce::Rectangle<float> blackPenArea;
+    juce::Rectangle<float> slotAArea;
+    juce::Rectangle<float> slotBArea;
+    juce::Rectangle<float> copyArea;
+    juce::Rectangle<float> resetArea;
+    juce::Rectangle<float> bypassArea;
+    std::array<juce::Rectangle<float>, 5> oversamplingAreas;
+    juce::Rectangle<float> sidechainArea;
+
+    // Tour.
+    int tourStep = -1;
+    bool tourDontShowAgain = false;
+    juce::Rectangle<float> tourCardArea;
+    juce::Rectangle<float> tourNextArea;
+    juce::Rectangle<float> tourBackArea;
+    juce::Rectangle<float> tourSkipArea;
+    juce::Rectangle<float> tourDontShowArea;
+    juce::Rectangle<float> tipsArea;
+
+    // Header.
+    juce::uint32 resetArmedAtMs = 0;
+    juce::Rectangle<float> presetBoxArea;
+    juce::Rectangle<float> presetPrevArea;
+    juce::Rectangle<float> presetNextArea;
+
+    // Inline entry and menus.
+    std::unique_ptr<juce::TextEditor> inlineEditor;
+    juce::String inlineEditorTarget;
+    std::unique_ptr<juce::LookAndFeel> menuLook;
+
+    // Pointer state and the pen-drawn target line.
+    bool altKeyDown = false;
+    bool drawingFitLine = false;
+    bool mouseOver = false;
+    std::array<float, 160> fitTargetDb{};
+    std::array<bool, 160> fitTargetSet{};
+    std::vector<juce::Point<float>> fitLinePoints;
+    std::vector<juce::Point<float>> fadingFitLine;
+    float fadingFitLineAlpha = 0.0f;
+
+    // Blue-ink pen, black-ink pen, red pen.
+    std::array<juce::MouseCursor, 3> penCursors;
+
+    // Pointer position and doodles.
+    juce::Point<float> lastMousePos;
+    bool writingDoodle = false;
+    std::vector<juce::Point<float>> doodlePoints;
+    std::vector<DoodleStroke> doodleCache;
+    juce::var doodleCacheStamp;
+
+    // Rubber.
+    bool rubbing = false;
+    std::vector<juce::Point<float>> rubPath;
+    std::array<bool, 160> rubbedColumns{};
+    std::array<bool, numBands> rubbedBands{};
+    juce::MouseCursor eraserCursor;
+
+    // Selection and drags.
+    std::array<bool, numBands> selectedBands{};
+    std::array<float, numBands> dragStartFreq{};
+    std::array<float, numBands> dragStartGainDb{};
+    bool lassoActive = false;
+    juce::Rectangle<float> lassoArea;
+
+    // Frame.
+    TarnwellProcessor& processor;
+    juce::Typeface::Ptr handTypeface;
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+
+    // Focus, hover and drag.
+    int focusBand = 5;
+    int hoverBand = -1;
+    int dragBand = -1;
+    juce::String dragParamId;
+    float dragStartValue = 0.0f;
+    juce::Point<float> mouseDownPos;
+    juce::StringArray gestureParamIds;
+
+    // Analyser.
+    juce::dsp::FFT fft{ 12 };
+    juce::dsp::WindowingFunction<float> fftWindow{ 4096, juce::dsp::WindowingFunction<float>::hann, true };
+    std::vector<float> analyserHistory = std::vector<float> (4096, 0.0f);
+    std::vector<float> fftData = std::vector<float> (8192, 0.0f);
+    std::vector<float> spectrumDb = std::vector<float> (2048, -120.0f);
+
+    // Set by the first editor of the process that starts the tour; never cleared.
+    static bool tourStartedThisProcess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellEditor)
 };

@@ -1,16 +1,225 @@
 #include "processor/detector_stages.h"
+
+#include "processor/filter_design.h"
 #include "processor/tarnwell_processor.h"
 
-float tubeCurve (float x) noexcept { return x; }
+#include <juce_audio_basics/juce_audio_basics.h>
 
-DetectorCoeffs makeDetectorCoeffs (double) noexcept { return {}; }
-
-DetectorStep TarnwellProcessor::detectorControlPart (int, const BandSettings&, float, int) noexcept { return {}; }
-void TarnwellProcessor::updateDetectorFilters (int, bool, const DetectorStep&, double) noexcept {}
-float TarnwellProcessor::detectorSamplePart (int, int, float, double y, const float*, const DetectorStep&,
-                                             const DetectorCoeffs&) noexcept
+namespace
 {
-    return (float) y;
+constexpr float stageThreshold = 0.0005f;
+constexpr float dynStopDb = 0.01f;
+
+// The curve's constants are first computed while the library loads, so the audio thread only reads them.
+[[maybe_unused]] const float tubeCurveWarmUp = tubeCurve (0.0f);
+
+void setRegionFilters (ChannelFilterBank& bank, size_t b, const BiquadCoeffs& design) noexcept
+{
+    for (auto* filter : { &bank.detectorFilters[b], &bank.tubeFilters[b], &bank.sidechainFilters[b] })
+        setNormalisedCoefficients (*filter->coefficients, design);
 }
-void TarnwellProcessor::detectorCleanUpPart (int) noexcept {}
-void TarnwellProcessor::detectorSilence (int) noexcept {}
+
+void resetRegionFilters (ChannelFilterBank& bank, size_t b) noexcept
+{
+    bank.detectorFilters[b].reset();
+    bank.tubeFilters[b].reset();
+    bank.sidechainFilters[b].reset();
+}
+} // namespace
+
+// tanh through one exponential: exact to a few ulps and much cheaper than the library's tanh.
+static float hyperbolicTangent (float y) noexcept
+{
+    return 1.0f - 2.0f / (std::exp (2.0f * y) + 1.0f);
+}
+
+float tubeCurve (float x) noexcept
+{
+    static const float k0 = hyperbolicTangent (0.3f);
+    static const float k1 = 1.0f / (1.0f - k0 * k0);
+    return (hyperbolicTangent (x + 0.3f) - k0) * k1;
+}
+
+float dynamicGainChangeDb (float level, float threshDb, float rangeDb) noexcept
+{
+    const float levelDb = juce::Decibels::gainToDecibels (level, -120.0f);
+    return rangeDb * (1.0f - std::exp (-juce::jmax (0.0f, levelDb - threshDb) / 6.0f));
+}
+
+float transientEmphasis (float fastEnv, float slowEnv, float punch) noexcept
+{
+    // The difference of the two levels in dB (each at least -100 dB), limited to 0..18 dB, as a ratio.
+    constexpr float floorGain = 1.0e-5f;
+    constexpr float maxRatio = 7.943282347f; // 18 dB
+    const float fast = juce::jmax (fastEnv + 1.0e-6f, floorGain);
+    const float slow = juce::jmax (slowEnv + 1.0e-6f, floorGain);
+    if (fast <= slow)
+        return 1.0f;
+
+    // 10^(d * punch * 0.8 / 20) with d = 20 log10 (ratio).
+    const float ratio = juce::jmin (fast / slow, maxRatio);
+    return std::exp (0.8f * punch * std::log (ratio));
+}
+
+float tubeDriveFor (float tube) noexcept
+{
+    return juce::Decibels::decibelsToGain (24.0f * tube);
+}
+
+float tubeMixFor (float tube) noexcept
+{
+    return juce::jmin (3.0f * tube, 1.0f);
+}
+
+DetectorCoeffs makeDetectorCoeffs (double processingRate) noexcept
+{
+    const float r = (float)processingRate;
+    const timeConstantCoeff coeff{ r };
+
+    DetectorCoeffs c;
+    c.attack = coeff (0.005f);
+    c.release = coeff (0.15f);
+    c.fastAttack = coeff (0.0008f);
+    c.fastRelease = coeff (0.04f);
+    c.slowAttack = coeff (0.025f);
+    c.slowRelease = coeff (0.25f);
+    c.dcPole = 1.0f - 50.26548385620117f / r;
+    c.meanSquare = 1.0f - std::exp (-1.0f / (r * 0.03f));
+    return c;
+}
+
+DetectorStep TarnwellProcessor::detectorControlPart (int band, const BandSettings& target, float glide,
+                                                     int numChannels) noexcept
+{
+    const auto b = (size_t)band;
+    const auto& live = liveBands[b];
+    DetectorStep step;
+
+    if (! hasDetectorStages (live.type))
+        return step;
+
+    float d = bandDynState[b];
+    step.dynActive = target.dyn || std::abs (d) > dynStopDb;
+    step.tubeActive = live.tube > stageThreshold;
+    step.transientActive = std::abs (live.punch) > stageThreshold;
+    step.run = step.dynActive || step.tubeActive || step.transientActive;
+
+    if (target.dyn)
+    {
+        float level = 0.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+            level = juce::jmax (level, channelBanks[(size_t)ch].detectorEnv[b]);
+        d = dynamicGainChangeDb (level, target.threshDb, target.rangeDb);
+    }
+    else
+    {
+        d *= 1.0f - glide;
+    }
+
+    bandDynState[b] = d;
+    bandDynGainDb[b].exchange (d);
+
+    step.gain = juce::Decibels::decibelsToGain (live.gainDb + d);
+    step.drive = tubeDriveFor (live.tube);
+    step.tubeMix = tubeMixFor (live.tube);
+    step.punch = live.punch;
+    return step;
+}
+
+void TarnwellProcessor::updateDetectorFilters (int band, bool coefficientsDue, const DetectorStep& step,
+                                               double sampleRate) noexcept
+{
+    const auto b = (size_t)band;
+    const auto& live = liveBands[b];
+
+    if (! hasDetectorStages (live.type))
+        return;
+
+    if (coefficientsDue || (step.run && ! bandExtrasActive[b]))
+    {
+        const auto design = makeBandDetectorFilter (live, sampleRate);
+        for (auto& bank : channelBanks)
+            setRegionFilters (bank, b, design);
+    }
+
+    // A step in which the stages do not run ends with the clean-up part, which clears the flag.
+    if (step.run)
+        bandExtrasActive[b] = true;
+}
+
+float TarnwellProcessor::detectorSamplePart (int band, int channel, float x, double y, const float* sidechainSample,
+                                             const DetectorStep& step, const DetectorCoeffs& coeffs) noexcept
+{
+    const auto b = (size_t)band;
+    auto& bank = channelBanks[(size_t)channel];
+
+    const auto bp = (float)bank.detectorFilters[b].processSample ((double)x);
+    const float a = std::abs (bp);
+
+    const float levelInput = sidechainSample != nullptr
+                                 ? std::abs ((float)bank.sidechainFilters[b].processSample ((double)*sidechainSample))
+                                 : a;
+    followEnvelope (levelInput, bank.detectorEnv[b], coeffs.attack, coeffs.release);
+
+    auto out = (float)y;
+
+    if (step.transientActive)
+    {
+        const float fast = followEnvelope (a, bank.fastEnv[b], coeffs.fastAttack, coeffs.fastRelease);
+        const float slow = followEnvelope (a, bank.slowEnv[b], coeffs.slowAttack, coeffs.slowRelease);
+        const float emphasis = transientEmphasis (fast, slow, step.punch);
+        out = (float)(y + (double)(bp * step.gain * (emphasis - 1.0f)));
+    }
+
+    if (step.tubeActive)
+    {
+        const float s = (float)bank.tubeFilters[b].processSample ((double)bp) * step.gain;
+        const float c = tubeCurve (s * step.drive);
+
+        auto& inMs = bank.tubeInMs[b];
+        auto& outMs = bank.tubeOutMs[b];
+        inMs += (s * s - inMs) * coeffs.meanSquare;
+        outMs += (c * c - outMs) * coeffs.meanSquare;
+
+        // The ratio limited to 0.05..1, limited as a square before the root.
+        const float ratio = std::sqrt (juce::jlimit (0.0025f, 1.0f, (inMs + 1.0e-12f) / (outMs + 1.0e-12f)));
+        const float e = (ratio * c - s) * step.tubeMix;
+
+        const float h = coeffs.dcPole * bank.dcOut[b] + e - bank.dcPrevIn[b];
+        bank.dcPrevIn[b] = e;
+        bank.dcOut[b] = h;
+        out += h;
+    }
+
+    return out;
+}
+
+void TarnwellProcessor::detectorCleanUpPart (int band) noexcept
+{
+    // Nothing advances the stages' state while they do not run, so it needs clearing only once after they stop.
+    const auto b = (size_t)band;
+    if (! bandExtrasActive[b])
+        return;
+    bandExtrasActive[b] = false;
+
+    for (auto& bank : channelBanks)
+    {
+        bank.detectorEnv[b] = 0.0f;
+        bank.fastEnv[b] = 0.0f;
+        bank.slowEnv[b] = 0.0f;
+        bank.tubeInMs[b] = 0.0f;
+        bank.tubeOutMs[b] = 0.0f;
+        resetRegionFilters (bank, b);
+    }
+}
+
+void TarnwellProcessor::detectorSilence (int band) noexcept
+{
+    const auto b = (size_t)band;
+    for (auto& bank : channelBanks)
+    {
+        resetRegionFilters (bank, b);
+        bank.dcPrevIn[b] = 0.0f;
+        bank.dcOut[b] = 0.0f;
+    }
+}

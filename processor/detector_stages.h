@@ -16,7 +16,18 @@ struct timeConstantCoeff
     float operator() (float seconds) const noexcept { return 1.0f - std::exp (-1.0f / (seconds * rate)); }
 };
 
+// Level-matched saturation curve: through 0 with slope 1, asymmetric about 0.
 float tubeCurve (float x) noexcept;
+
+// Dynamic gain change in dB for a detected level (linear) against a threshold; approaches rangeDb far above it.
+float dynamicGainChangeDb (float level, float threshDb, float rangeDb) noexcept;
+
+// Gain factor on a band region's attacks from its fast and slow envelopes; punch in -1..1.
+float transientEmphasis (float fastEnv, float slowEnv, float punch) noexcept;
+
+// Saturation drive (up to +24 dB) and wet amount for a tube setting in 0..1.
+float tubeDriveFor (float tube) noexcept;
+float tubeMixFor (float tube) noexcept;
 
 // Coefficients of the detector stages, made once per engine call.
 struct DetectorCoeffs
@@ -40,4 +51,5 @@ struct DetectorStep
     float gain = 1.0f;
     float drive = 1.0f;
     float tubeMix = 0.0f;
+    float punch = 0.0f;
 };

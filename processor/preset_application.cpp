@@ -88,14 +88,18 @@ void TarnwellProcessor::applyPresetTree (const juce::ValueTree& tree, const juce
         return p.getDefaultValue();
     };
     applyParameterValues (presetValueLookup);
+    recordLoadedPreset (tree, name, isUser);
+}
 
+void TarnwellProcessor::recordLoadedPreset (const juce::ValueTree& values, const juce::String& name, bool isUser)
+{
     auto& state = parameters.state;
     const auto old = state.getChildWithName ("LoadedPreset");
     if (old.isValid())
         state.removeChild (old, nullptr);
 
     juce::ValueTree loaded ("LoadedPreset");
-    loaded.copyPropertiesFrom (tree, nullptr);
+    loaded.copyPropertiesFrom (values, nullptr);
     state.appendChild (loaded, nullptr);
     state.setProperty ("preset", name, nullptr);
     state.setProperty ("presetUser", isUser, nullptr);

@@ -9,13 +9,12 @@ juce::String makeHeartPoints()
     juce::String pts;
     for (int i = 0; i <= 90; ++i)
     {
-        const float t = juce::MathConstants<float>::pi * (0.02f + 2.06f * (float) i / 90.0f);
+        const float t = juce::MathConstants<float>::pi * (0.02f + 2.06f * (float)i / 90.0f);
         const float s = std::sin (t);
         const float x = 130.0f + 1.55f * 16.0f * s * s * s;
-        const float y = 664.0f
-                        - 1.55f * (13.0f * std::cos (t) - 5.0f * std::cos (2.0f * t) - 2.0f * std::cos (3.0f * t)
-                                   - std::cos (4.0f * t));
-        pts << juce::String ((double) x, 1) << "," << juce::String ((double) y, 1) << ";";
+        const float y = 664.0f - 1.55f * (13.0f * std::cos (t) - 5.0f * std::cos (2.0f * t) -
+                                          2.0f * std::cos (3.0f * t) - std::cos (4.0f * t));
+        pts << juce::String ((double)x, 1) << "," << juce::String ((double)y, 1) << ";";
     }
     return pts;
 }
@@ -42,8 +41,30 @@ void TarnwellProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TarnwellProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+    {
         if (xml->getTagName().equalsIgnoreCase ("Tarnwell"))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        {
+            auto restored = juce::ValueTree::fromXml (*xml);
+
+            // A parameter the block does not hold keeps its value (the parameter state would reset it
+            // to its default when it adds the missing child).
+            for (auto* p : getParameters())
+            {
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+                {
+                    const auto& id = ranged->getParameterID();
+                    if (! restored.getChildWithProperty ("id", id).isValid())
+                    {
+                        juce::ValueTree child ("PARAM");
+                        child.setProperty ("id", id, nullptr);
+                        child.setProperty ("value", (double)parameters.getRawParameterValue (id)->load(), nullptr);
+                        restored.appendChild (child, nullptr);
+                    }
+                }
+            }
+            parameters.replaceState (restored);
+        }
+    }
 
     if (! parameters.state.hasProperty ("pen"))
         parameters.state.setProperty ("pen", "blue", nullptr);

@@ -71,10 +71,14 @@ public:
 
 private:
     void addDefaultDrawing();
+    // Replaces "LoadedPreset" with a copy of the values' properties and sets "preset" and "presetUser".
+    void recordLoadedPreset (const juce::ValueTree& values, const juce::String& name, bool isUser);
 
     void updatePeakMeter (int numChannels, const juce::AudioBuffer<float>& buffer, int numSamples,
                           std::array<std::atomic<float>, 2>& peaks) noexcept;
-    void pushToAnalyser (int start, int count, const float* firstSample) noexcept;
+    // Writes the mono mean of numChannels channels, from blockOffset on, into analyserBuffer[start...].
+    void pushToAnalyser (int start, int count, const juce::AudioBuffer<float>& buffer, int numChannels,
+                         int blockOffset) noexcept;
 
     // Detector stages of bell and shelf bands, called from processBands.
     DetectorStep detectorControlPart (int band, const BandSettings& target, float glide, int numChannels) noexcept;
@@ -149,6 +153,9 @@ private:
         std::atomic<float>* sidechain = nullptr;
     };
     GlobalParameterValues globalValues;
+
+    // Read-only view of the engine state for the signal tests.
+    friend struct TarnwellProcessorProbe;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellProcessor)
 };
