@@ -150,6 +150,38 @@ inline bool mayHangXmlParser (const juce::String& text)
     }
 }
 
+// The state tree without its "PARAM" children, and every parameter's normalised value: what a restore must
+// bring back. (A block's out-of-range parameter text stays in the tree while the parameter holds the clamped value,
+// so the saved text itself may change once.)
+struct StateContent
+{
+    juce::String tree;
+    juce::Array<float> values;
+};
+
+inline StateContent stateContent (TarnwellProcessor& processor)
+{
+    auto copy = processor.parameters.copyState();
+    for (int i = copy.getNumChildren(); --i >= 0;)
+        if (copy.getChild (i).hasType ("PARAM"))
+            copy.removeChild (i, nullptr);
+
+    StateContent content{ copy.toXmlString(), {} };
+    for (auto* p : processor.getParameters())
+        content.values.add (p->getValue());
+    return content;
+}
+
+inline void requireSameContent (const StateContent& actual, const StateContent& expected, const juce::String& what)
+{
+    requireAlike (actual.tree, expected.tree, what);
+    require (actual.values.size() == expected.values.size(), what);
+    for (int i = 0; i < expected.values.size(); ++i)
+        require (std::abs (actual.values[i] - expected.values[i]) <= 1.0e-6f,
+                 what + ": parameter " + juce::String (i) + " is " + juce::String (actual.values[i]) + ", not " +
+                     juce::String (expected.values[i]));
+}
+
 // Every parameter, as the host and the audio thread see it, is a finite value inside its range.
 inline void requireParametersInRange (TarnwellProcessor& processor)
 {

@@ -2,6 +2,7 @@
 #include "fuzz_support.h"
 
 #include <cstdint>
+#include <set>
 
 namespace
 {
@@ -17,11 +18,45 @@ juce::String blockText (const uint8_t* data, size_t size)
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 8), juce::jmin (length, (int)size - 8));
 }
 
-// A block is taken when its text is XML whose root is "Tarnwell" in any letter case.
-bool isAcceptableText (const juce::String& text)
+// A block is taken when its text is XML whose root is "Tarnwell" in any letter case: that root, or null.
+std::unique_ptr<juce::XmlElement> acceptableRoot (const juce::String& text)
 {
-    const auto xml = juce::XmlDocument::parse (text);
-    return xml != nullptr && xml->getTagName().equalsIgnoreCase ("Tarnwell");
+    auto xml = juce::XmlDocument::parse (text);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Tarnwell"))
+        return {};
+    return xml;
+}
+
+// XML that names an attribute twice in one element (which XML forbids and JUCE's parser still reads) gives a state
+// tree with two properties of one name; which of them a second save and restore keeps is up to JUCE.
+bool repeatsAnAttribute (const juce::XmlElement& xml)
+{
+    std::set<juce::String> names;
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+    {
+        auto name = xml.getAttributeName (i);
+        if (name.startsWith ("base64:"))
+            name = name.substring (7);
+        if (! names.insert (name).second)
+            return true;
+    }
+    for (const auto* child : xml.getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return true;
+    return false;
+}
+
+// "pen" and "ab" after a restore: the block's own, or the fill-ins.
+void requireFillIns (const juce::ValueTree& state, const juce::XmlElement& root)
+{
+    using namespace fuzzsupport;
+    for (const auto& [name, fillIn] : { std::pair<const char*, const char*>{ "pen", "blue" }, { "ab", "A" } })
+    {
+        const auto expected = root.hasAttribute (name) ? root.getStringAttribute (name) : juce::String (fillIn);
+
+        const auto actual = state.getProperty (name).toString();
+        require (actual == expected, juce::String (name) + " is \"" + actual + "\", not \"" + expected + "\"");
+    }
 }
 } // namespace
 
@@ -52,17 +87,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         require (state.hasProperty ("pen") && state.hasProperty ("ab"), "\"pen\" or \"ab\" missing after a restore");
         requireParametersInRange (processor);
 
-        if (! isAcceptableText (text))
+        const auto root = acceptableRoot (text);
+        if (root == nullptr)
         {
             requireAlike (after, before, "a rejected block changed the state");
         }
-        else
+        else if (! repeatsAnAttribute (*root))
         {
+            requireFillIns (state, *root);
+
             // What was restored saves and restores again unchanged.
+            const auto restored = stateContent (processor);
             juce::MemoryBlock saved;
             processor.getStateInformation (saved);
             processor.setStateInformation (saved.getData(), (int)saved.getSize());
-            requireAlike (stateText (processor), after, "a restored state did not survive a second save and restore");
+            requireSameContent (stateContent (processor), restored,
+                                "a restored state did not survive a second save and restore");
         }
     }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <map>
 #include <thread>
 
 namespace juce::detail
@@ -45,6 +46,45 @@ void letXErrorsPass()
     if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
         if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
             setHandler ([] (void*, void*) { return 0; });
+}
+
+// The plug-in's own state inside a block the host saved (JUCE keeps the component's state as base64 text).
+std::unique_ptr<juce::XmlElement> pluginState (const juce::MemoryBlock& hostBlock)
+{
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize());
+    if (head == nullptr)
+        return {};
+    const auto* component = head->getChildByName ("IComponent");
+    juce::MemoryBlock state;
+    if (component == nullptr || ! state.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
+}
+
+// Two saved plug-in states hold the same: parameter values alike within float precision (a restore goes through
+// each parameter's normalised value), everything else alike as text.
+void expectSameState (juce::XmlElement& actual, juce::XmlElement& expected)
+{
+    auto takeParameters = [] (juce::XmlElement& xml)
+    {
+        std::map<juce::String, double> values;
+        while (auto* param = xml.getChildByName ("PARAM"))
+        {
+            values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+            xml.removeChildElement (param, true);
+        }
+        return values;
+    };
+    const auto actualValues = takeParameters (actual);
+    const auto expectedValues = takeParameters (expected);
+
+    ASSERT_EQ (actualValues.size(), expectedValues.size());
+    for (const auto& [id, value] : expectedValues)
+    {
+        ASSERT_EQ (actualValues.count (id), 1u) << id;
+        EXPECT_NEAR (actualValues.at (id), value, 1.0e-6 * juce::jmax (1.0, std::abs (value))) << id;
+    }
+    EXPECT_EQ (actual.toString(), expected.toString());
 }
 
 // A host window holding the plug-in's editor, as a host shows it.
@@ -202,5 +242,9 @@ TEST (HostStress, AutomationStateAndEditorAgainstTheAudioThread)
     juce::MemoryBlock again, fromFresh;
     instance->getStateInformation (again);
     fresh->getStateInformation (fromFresh);
-    EXPECT_TRUE (again == fromFresh) << "the two instances save different states";
+    auto restoredHere = pluginState (again);
+    auto restoredFresh = pluginState (fromFresh);
+    ASSERT_NE (restoredHere, nullptr);
+    ASSERT_NE (restoredFresh, nullptr);
+    expectSameState (*restoredFresh, *restoredHere);
 }

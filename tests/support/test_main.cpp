@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 int main (int argc, char** argv)
 {
@@ -15,6 +16,10 @@ int main (int argc, char** argv)
         return 2;
     setenv ("HOME", home, 1);
     unsetenv ("XDG_CONFIG_HOME");
+
+    // Keeps libX11 loaded for the whole process, as it is in a program that links it: JUCE loads it at run time
+    // and unloads it at shut-down, and LeakSanitizer then takes the caches libX11 keeps in its own globals for leaks.
+    dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
 
     int result = 0;
     {
