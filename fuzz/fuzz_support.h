@@ -109,15 +109,28 @@ inline juce::String stateText (TarnwellProcessor& processor)
     return processor.parameters.copyState().toXmlString();
 }
 
+// Whether inputs that reach the JUCE faults below are left out (QUILLORY_FUZZ_KNOWN_FAULTS=1 keeps them in).
+inline bool leaveOutKnownFaults()
+{
+    static const bool keep = juce::SystemStats::getEnvironmentVariable ("QUILLORY_FUZZ_KNOWN_FAULTS", {}) == "1";
+    return ! keep;
+}
+
+// JUCE 8.0.6 decodes text that is not valid UTF-8 (a lead byte at the end of the text) by reading past the end of
+// the string's buffer, in String::fromUTF8's jassert and in XmlDocument's parsing.
+inline bool isInvalidUtf8 (const char* bytes, size_t size)
+{
+    return leaveOutKnownFaults() &&
+           ! juce::CharPointer_UTF8::isValidString (bytes, (int)juce::jmin (size, (size_t)0x7fffffff));
+}
+
 // JUCE 8.0.6's XML parser never returns from element content in which a processing instruction is followed,
 // after white space, comments or further instructions, by anything but a tag ("<a><?p?>text</a>"). Inputs that
 // may lead there are left out (a few more than needed: any "?>" followed by such text counts), so the fuzzers keep
-// looking for other faults; QUILLORY_FUZZ_KNOWN_HANGS=1 keeps them in.
+// looking for other faults.
 inline bool mayHangXmlParser (const juce::String& text)
 {
-    static const bool keepKnownHangs =
-        juce::SystemStats::getEnvironmentVariable ("QUILLORY_FUZZ_KNOWN_HANGS", {}) == "1";
-    if (keepKnownHangs)
+    if (! leaveOutKnownFaults())
         return false;
 
     auto p = text.getCharPointer();

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // An empty file is a file too (replaceWithData would delete it).
     require (size == 0 ? (file.deleteFile() && file.create().wasOk()) : file.replaceWithData (data, size),
              "cannot write " + file.getFullPathName());
-    if (mayHangXmlParser (file.loadFileAsString()))
+    const auto text = file.loadFileAsString();
+    if (isInvalidUtf8 (text.toRawUTF8(), std::strlen (text.toRawUTF8())) || mayHangXmlParser (text))
         return -1;
 
     {

@@ -75,7 +75,7 @@ scan_log() {
 # dynamic initialiser that JUCE's static initialisers can run ahead of (ASAN_OPTIONS=check_initialization_order=1
 # shows it).
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:${ASAN_OPTIONS:-}"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan_suppressions.txt:${UBSAN_OPTIONS:-}"
 # juce::MessageManager::Lock, taken on the message thread (VST3 instance creation, get/setStateInformation on both
 # sides), returns early without marking itself acquired, so it is destroyed with its entry mutex still held. Those
 # reports are off (report_destroy_locked=0: clang 14's runtime can hang while reporting them), and so is deadlock
