@@ -111,7 +111,8 @@ void TarnwellProcessor::applyParameterValues (const std::function<float (juce::R
                             [&lookup] (juce::RangedAudioParameter& p)
                             {
                                 const float v = lookup (p);
-                                if (std::abs (v - p.getValue()) < 1e-7f)
+                                // A stored value that is no number (from a damaged state) leaves the parameter alone.
+                                if (std::isnan (v) || std::abs (v - p.getValue()) < 1e-7f)
                                     return;
                                 p.beginChangeGesture();
                                 p.setValueNotifyingHost (v);
