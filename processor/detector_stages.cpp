@@ -9,6 +9,7 @@ namespace
 {
 constexpr float stageThreshold = 0.0005f;
 constexpr float dynStopDb = 0.01f;
+constexpr size_t maxStepSamples = 16;
 
 // The curve's constants are first computed while the library loads, so the audio thread only reads them.
 [[maybe_unused]] const float tubeCurveWarmUp = tubeCurve (0.0f);
@@ -17,6 +18,21 @@ void setRegionFilters (ChannelFilterBank& bank, size_t b, const BiquadCoeffs& de
 {
     for (auto* filter : { &bank.detectorFilters[b], &bank.tubeFilters[b], &bank.sidechainFilters[b] })
         setNormalisedCoefficients (*filter->coefficients, design);
+}
+
+// Runs a filter over samples in place with the framework's block loop.
+void runFilter (BiquadFilter& filter, double* samples, size_t count) noexcept
+{
+    juce::dsp::AudioBlock<double> block (&samples, 1, count);
+    filter.process (juce::dsp::ProcessContextReplacing<double> (block));
+}
+
+// Only the audio thread writes the published values, so an unchanged value needs no exchange.
+void publishDynamicGain (std::atomic<float>& published, float d) noexcept
+{
+    const float current = published.load (std::memory_order_relaxed);
+    if (current != d || std::signbit (current) != std::signbit (d))
+        published.exchange (d);
 }
 
 void resetRegionFilters (ChannelFilterBank& bank, size_t b) noexcept
@@ -117,12 +133,15 @@ DetectorStep TarnwellProcessor::detectorControlPart (int band, const BandSetting
     }
 
     bandDynState[b] = d;
-    bandDynGainDb[b].exchange (d);
+    publishDynamicGain (bandDynGainDb[b], d);
 
-    step.gain = juce::Decibels::decibelsToGain (live.gainDb + d);
-    step.drive = tubeDriveFor (live.tube);
-    step.tubeMix = tubeMixFor (live.tube);
-    step.punch = live.punch;
+    if (step.run)
+    {
+        step.gain = juce::Decibels::decibelsToGain (live.gainDb + d);
+        step.drive = tubeDriveFor (live.tube);
+        step.tubeMix = tubeMixFor (live.tube);
+        step.punch = live.punch;
+    }
     return step;
 }
 
@@ -147,51 +166,101 @@ void TarnwellProcessor::updateDetectorFilters (int band, bool coefficientsDue, c
         bandExtrasActive[b] = true;
 }
 
-float TarnwellProcessor::detectorSamplePart (int band, int channel, float x, double y, const float* sidechainSample,
-                                             const DetectorStep& step, const DetectorCoeffs& coeffs) noexcept
+void TarnwellProcessor::detectorSamplePart (int band, int channel, float* x, const double* y, int len,
+                                            const float* sidechain, const DetectorStep& step,
+                                            const DetectorCoeffs& coeffs) noexcept
 {
     const auto b = (size_t)band;
     auto& bank = channelBanks[(size_t)channel];
+    const auto n = (size_t)len;
+    jassert (n <= maxStepSamples);
 
-    const auto bp = (float)bank.detectorFilters[b].processSample ((double)x);
-    const float a = std::abs (bp);
+    // The band region of the input, through the framework's block loop (the same recurrence as sample by sample).
+    std::array<double, maxStepSamples> region;
+    std::copy (x, x + n, region.begin());
+    runFilter (bank.detectorFilters[b], region.data(), n);
 
-    const float levelInput = sidechainSample != nullptr
-                                 ? std::abs ((float)bank.sidechainFilters[b].processSample ((double)*sidechainSample))
-                                 : a;
-    followEnvelope (levelInput, bank.detectorEnv[b], coeffs.attack, coeffs.release);
+    std::array<float, maxStepSamples> bp, a;
+    for (size_t i = 0; i < n; ++i)
+    {
+        bp[i] = (float)region[i];
+        a[i] = std::abs (bp[i]);
+    }
 
-    auto out = (float)y;
+    float env = bank.detectorEnv[b];
+    if (sidechain != nullptr)
+    {
+        std::array<double, maxStepSamples> side;
+        std::copy (sidechain, sidechain + n, side.begin());
+        runFilter (bank.sidechainFilters[b], side.data(), n);
+        for (size_t i = 0; i < n; ++i)
+            followEnvelope (std::abs ((float)side[i]), env, coeffs.attack, coeffs.release);
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            followEnvelope (a[i], env, coeffs.attack, coeffs.release);
+    }
+    bank.detectorEnv[b] = env;
 
     if (step.transientActive)
     {
-        const float fast = followEnvelope (a, bank.fastEnv[b], coeffs.fastAttack, coeffs.fastRelease);
-        const float slow = followEnvelope (a, bank.slowEnv[b], coeffs.slowAttack, coeffs.slowRelease);
-        const float emphasis = transientEmphasis (fast, slow, step.punch);
-        out = (float)(y + (double)(bp * step.gain * (emphasis - 1.0f)));
+        std::array<float, maxStepSamples> fast, slow;
+        float fastEnv = bank.fastEnv[b], slowEnv = bank.slowEnv[b];
+        for (size_t i = 0; i < n; ++i)
+        {
+            fast[i] = followEnvelope (a[i], fastEnv, coeffs.fastAttack, coeffs.fastRelease);
+            slow[i] = followEnvelope (a[i], slowEnv, coeffs.slowAttack, coeffs.slowRelease);
+        }
+        bank.fastEnv[b] = fastEnv;
+        bank.slowEnv[b] = slowEnv;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float emphasis = transientEmphasis (fast[i], slow[i], step.punch);
+            x[i] = (float)(y[i] + (double)(bp[i] * step.gain * (emphasis - 1.0f)));
+        }
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            x[i] = (float)y[i];
     }
 
     if (step.tubeActive)
     {
-        const float s = (float)bank.tubeFilters[b].processSample ((double)bp) * step.gain;
-        const float c = tubeCurve (s * step.drive);
+        std::array<double, maxStepSamples> second;
+        std::copy (bp.begin(), bp.begin() + len, second.begin());
+        runFilter (bank.tubeFilters[b], second.data(), n);
 
-        auto& inMs = bank.tubeInMs[b];
-        auto& outMs = bank.tubeOutMs[b];
-        inMs += (s * s - inMs) * coeffs.meanSquare;
-        outMs += (c * c - outMs) * coeffs.meanSquare;
+        std::array<float, maxStepSamples> s, c;
+        for (size_t i = 0; i < n; ++i)
+        {
+            s[i] = (float)second[i] * step.gain;
+            c[i] = tubeCurve (s[i] * step.drive);
+        }
 
-        // The ratio limited to 0.05..1, limited as a square before the root.
-        const float ratio = std::sqrt (juce::jlimit (0.0025f, 1.0f, (inMs + 1.0e-12f) / (outMs + 1.0e-12f)));
-        const float e = (ratio * c - s) * step.tubeMix;
+        float inMs = bank.tubeInMs[b], outMs = bank.tubeOutMs[b];
+        float prevIn = bank.dcPrevIn[b], out = bank.dcOut[b];
+        for (size_t i = 0; i < n; ++i)
+        {
+            inMs += (s[i] * s[i] - inMs) * coeffs.meanSquare;
+            outMs += (c[i] * c[i] - outMs) * coeffs.meanSquare;
 
-        const float h = coeffs.dcPole * bank.dcOut[b] + e - bank.dcPrevIn[b];
-        bank.dcPrevIn[b] = e;
-        bank.dcOut[b] = h;
-        out += h;
+            // The ratio limited to 0.05..1, limited as a square before the root.
+            const float ratio = std::sqrt (juce::jlimit (0.0025f, 1.0f, (inMs + 1.0e-12f) / (outMs + 1.0e-12f)));
+            const float e = (ratio * c[i] - s[i]) * step.tubeMix;
+
+            const float h = coeffs.dcPole * out + e - prevIn;
+            prevIn = e;
+            out = h;
+            x[i] += h;
+        }
+        bank.tubeInMs[b] = inMs;
+        bank.tubeOutMs[b] = outMs;
+        bank.dcPrevIn[b] = prevIn;
+        bank.dcOut[b] = out;
     }
-
-    return out;
 }
 
 void TarnwellProcessor::detectorCleanUpPart (int band) noexcept
