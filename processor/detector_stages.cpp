@@ -5,6 +5,10 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 constexpr float stageThreshold = 0.0005f;
@@ -31,7 +35,7 @@ void runFilter (BiquadFilter& filter, double* samples, size_t count) noexcept
 void publishDynamicGain (std::atomic<float>& published, float d) noexcept
 {
     const float current = published.load (std::memory_order_relaxed);
-    if (current != d || std::signbit (current) != std::signbit (d))
+    if (std::memcmp (&current, &d, sizeof (float)) != 0)
         published.exchange (d);
 }
 
@@ -43,17 +47,128 @@ void resetRegionFilters (ChannelFilterBank& bank, size_t b) noexcept
 }
 } // namespace
 
-// tanh through one exponential: exact to a few ulps and much cheaper than the library's tanh.
-static float hyperbolicTangent (float y) noexcept
+namespace
 {
-    return 1.0f - 2.0f / (std::exp (2.0f * y) + 1.0f);
+// Branch-free single-precision exponential and logarithm (range reduction and a short polynomial, within a few
+// ulps of the library's), so that the loops over a control step vectorise.
+inline float bitsToFloat (std::int32_t i) noexcept
+{
+    float f;
+    std::memcpy (&f, &i, sizeof (f));
+    return f;
 }
+
+inline std::int32_t floatToBits (float f) noexcept
+{
+    std::int32_t i;
+    std::memcpy (&i, &f, sizeof (i));
+    return i;
+}
+
+// min and max of non-negative floats through their bit patterns, which order like the values; integer selects
+// keep the loops branch-free.
+inline float nonNegativeMin (float a, float b) noexcept
+{
+    return bitsToFloat (std::min (floatToBits (a), floatToBits (b)));
+}
+
+inline float nonNegativeMax (float a, float b) noexcept
+{
+    return bitsToFloat (std::max (floatToBits (a), floatToBits (b)));
+}
+
+// For |x| below 87.
+inline float expFloat (float x) noexcept
+{
+    // n = x / ln 2 rounded to the nearest integer through the float adder's own rounding; |n| < 126, so it is
+    // exact and sits in the low mantissa bits of the sum.
+    constexpr float roundingConstant = 12582912.0f; // 1.5 * 2^23
+    const float sum = x * 1.44269504088896341f + roundingConstant;
+    const float n = sum - roundingConstant;
+    const std::int32_t nBits = floatToBits (sum) - floatToBits (roundingConstant);
+    x = x - n * 0.693359375f - n * -2.12194440e-4f;
+    const float z = x * x;
+    float y = 1.9875691500e-4f;
+    y = y * x + 1.3981999507e-3f;
+    y = y * x + 8.3334519073e-3f;
+    y = y * x + 4.1665795894e-2f;
+    y = y * x + 1.6666665459e-1f;
+    y = y * x + 5.0000001201e-1f;
+    y = y * z + x + 1.0f;
+    return y * bitsToFloat ((nBits + 127) << 23);
+}
+
+// For positive normal x.
+inline float logFloat (float x) noexcept
+{
+    // x = 2^e * (1 + m) with sqrt (0.5) <= 1 + m < sqrt (2).
+    const std::int32_t bits = floatToBits (x);
+    const std::int32_t fraction = bits & 0x007fffff;
+    const std::int32_t low = fraction < 0x003504f3 ? 1 : 0; // mantissa below sqrt (0.5) * 2
+    const float e = (float)((bits >> 23) - 127 + 1 - low);
+    const float m = bitsToFloat (fraction | (0x3f000000 + (low << 23))) - 1.0f;
+    const float z = m * m;
+    float y = 7.0376836292e-2f;
+    y = y * m - 1.1514610310e-1f;
+    y = y * m + 1.1676998740e-1f;
+    y = y * m - 1.2420140846e-1f;
+    y = y * m + 1.4249322787e-1f;
+    y = y * m - 1.6668057665e-1f;
+    y = y * m + 2.0000714765e-1f;
+    y = y * m - 2.4999993993e-1f;
+    y = y * m + 3.3333331174e-1f;
+    y = y * m * z;
+    y += e * -2.12194440e-4f;
+    y += -0.5f * z;
+    return m + y + e * 0.693359375f;
+}
+
+// tanh through one exponential.
+inline float hyperbolicTangent (float y) noexcept
+{
+    return 1.0f - 2.0f / (expFloat (2.0f * y) + 1.0f);
+}
+
+struct TubeCurveConstants
+{
+    float k0, k1;
+};
+
+inline float tubeCurveWith (const TubeCurveConstants& k, float x) noexcept
+{
+    // tanh is +-1 in single precision beyond +-9.1, and the exponential then stays in range.
+    const std::int32_t bits = floatToBits (x + 0.3f);
+    const float y = bitsToFloat ((bits & ~0x7fffffff) | std::min (bits & 0x7fffffff, floatToBits (9.5f)));
+    return (hyperbolicTangent (y) - k.k0) * k.k1;
+}
+
+const TubeCurveConstants& tubeCurveConstants() noexcept
+{
+    static const TubeCurveConstants k = []
+    {
+        const float k0 = hyperbolicTangent (0.3f);
+        return TubeCurveConstants{ k0, 1.0f / (1.0f - k0 * k0) };
+    }();
+    return k;
+}
+
+inline float transientEmphasisInline (float fastEnv, float slowEnv, float punch) noexcept
+{
+    // The difference of the two levels in dB (each at least -100 dB), limited to 0..18 dB, as a ratio.
+    constexpr float floorGain = 1.0e-5f;
+    constexpr float maxRatio = 7.943282347f; // 18 dB
+    const float fast = nonNegativeMax (fastEnv + 1.0e-6f, floorGain);
+    const float slow = nonNegativeMax (slowEnv + 1.0e-6f, floorGain);
+
+    // 10^(d * punch * 0.8 / 20) with d = 20 log10 (ratio); a ratio of 1 without an attack.
+    const float ratio = nonNegativeMax (nonNegativeMin (fast / slow, maxRatio), 1.0f);
+    return expFloat (0.8f * punch * logFloat (ratio));
+}
+} // namespace
 
 float tubeCurve (float x) noexcept
 {
-    static const float k0 = hyperbolicTangent (0.3f);
-    static const float k1 = 1.0f / (1.0f - k0 * k0);
-    return (hyperbolicTangent (x + 0.3f) - k0) * k1;
+    return tubeCurveWith (tubeCurveConstants(), x);
 }
 
 float dynamicGainChangeDb (float level, float threshDb, float rangeDb) noexcept
@@ -64,17 +179,7 @@ float dynamicGainChangeDb (float level, float threshDb, float rangeDb) noexcept
 
 float transientEmphasis (float fastEnv, float slowEnv, float punch) noexcept
 {
-    // The difference of the two levels in dB (each at least -100 dB), limited to 0..18 dB, as a ratio.
-    constexpr float floorGain = 1.0e-5f;
-    constexpr float maxRatio = 7.943282347f; // 18 dB
-    const float fast = juce::jmax (fastEnv + 1.0e-6f, floorGain);
-    const float slow = juce::jmax (slowEnv + 1.0e-6f, floorGain);
-    if (fast <= slow)
-        return 1.0f;
-
-    // 10^(d * punch * 0.8 / 20) with d = 20 log10 (ratio).
-    const float ratio = juce::jmin (fast / slow, maxRatio);
-    return std::exp (0.8f * punch * std::log (ratio));
+    return transientEmphasisInline (fastEnv, slowEnv, punch);
 }
 
 float tubeDriveFor (float tube) noexcept
@@ -217,7 +322,7 @@ void TarnwellProcessor::detectorSamplePart (int band, int channel, float* x, con
 
         for (size_t i = 0; i < n; ++i)
         {
-            const float emphasis = transientEmphasis (fast[i], slow[i], step.punch);
+            const float emphasis = transientEmphasisInline (fast[i], slow[i], step.punch);
             x[i] = (float)(y[i] + (double)(bp[i] * step.gain * (emphasis - 1.0f)));
         }
     }
@@ -233,12 +338,12 @@ void TarnwellProcessor::detectorSamplePart (int band, int channel, float* x, con
         std::copy (bp.begin(), bp.begin() + len, second.begin());
         runFilter (bank.tubeFilters[b], second.data(), n);
 
+        const auto& k = tubeCurveConstants();
         std::array<float, maxStepSamples> s, c;
         for (size_t i = 0; i < n; ++i)
-        {
             s[i] = (float)second[i] * step.gain;
-            c[i] = tubeCurve (s[i] * step.drive);
-        }
+        for (size_t i = 0; i < n; ++i)
+            c[i] = tubeCurveWith (k, s[i] * step.drive);
 
         float inMs = bank.tubeInMs[b], outMs = bank.tubeOutMs[b];
         float prevIn = bank.dcPrevIn[b], out = bank.dcOut[b];
