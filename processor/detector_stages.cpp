@@ -152,16 +152,19 @@ const TubeCurveConstants& tubeCurveConstants() noexcept
     return k;
 }
 
-inline float transientEmphasisInline (float fastEnv, float slowEnv, float punch) noexcept
+// The ratio of the two envelopes (each at least -100 dB), limited to 0..18 dB.
+inline float emphasisRatio (float fastEnv, float slowEnv) noexcept
 {
-    // The difference of the two levels in dB (each at least -100 dB), limited to 0..18 dB, as a ratio.
     constexpr float floorGain = 1.0e-5f;
     constexpr float maxRatio = 7.943282347f; // 18 dB
     const float fast = nonNegativeMax (fastEnv + 1.0e-6f, floorGain);
     const float slow = nonNegativeMax (slowEnv + 1.0e-6f, floorGain);
+    return nonNegativeMax (nonNegativeMin (fast / slow, maxRatio), 1.0f);
+}
 
-    // 10^(d * punch * 0.8 / 20) with d = 20 log10 (ratio); a ratio of 1 without an attack.
-    const float ratio = nonNegativeMax (nonNegativeMin (fast / slow, maxRatio), 1.0f);
+// 10^(d * punch * 0.8 / 20) with d = 20 log10 (ratio).
+inline float emphasisFromRatio (float ratio, float punch) noexcept
+{
     return expFloat (0.8f * punch * logFloat (ratio));
 }
 } // namespace
@@ -179,7 +182,7 @@ float dynamicGainChangeDb (float level, float threshDb, float rangeDb) noexcept
 
 float transientEmphasis (float fastEnv, float slowEnv, float punch) noexcept
 {
-    return transientEmphasisInline (fastEnv, slowEnv, punch);
+    return emphasisFromRatio (emphasisRatio (fastEnv, slowEnv), punch);
 }
 
 float tubeDriveFor (float tube) noexcept
@@ -320,11 +323,14 @@ void TarnwellProcessor::detectorSamplePart (int band, int channel, float* x, con
         bank.fastEnv[b] = fastEnv;
         bank.slowEnv[b] = slowEnv;
 
+        // Separate loops, so that the ones without a recurrence vectorise.
+        std::array<float, maxStepSamples> emphasis;
         for (size_t i = 0; i < n; ++i)
-        {
-            const float emphasis = transientEmphasisInline (fast[i], slow[i], step.punch);
-            x[i] = (float)(y[i] + (double)(bp[i] * step.gain * (emphasis - 1.0f)));
-        }
+            emphasis[i] = emphasisRatio (fast[i], slow[i]);
+        for (size_t i = 0; i < n; ++i)
+            emphasis[i] = emphasisFromRatio (emphasis[i], step.punch);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = (float)(y[i] + (double)(bp[i] * step.gain * (emphasis[i] - 1.0f)));
     }
     else
     {
