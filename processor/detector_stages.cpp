@@ -295,34 +295,43 @@ void TarnwellProcessor::detectorSamplePart (int band, int channel, float* x, con
         a[i] = std::abs (bp[i]);
     }
 
-    float env = bank.detectorEnv[b];
+    // The dynamic gain's level input: the sidechain's band region when there is one.
+    std::array<float, maxStepSamples> sideLevel;
+    const float* level = a.data();
     if (sidechain != nullptr)
     {
         std::array<double, maxStepSamples> side;
         std::copy (sidechain, sidechain + n, side.begin());
         runFilter (bank.sidechainFilters[b], side.data(), n);
         for (size_t i = 0; i < n; ++i)
-            followEnvelope (std::abs ((float)side[i]), env, coeffs.attack, coeffs.release);
+            sideLevel[i] = std::abs ((float)side[i]);
+        level = sideLevel.data();
     }
-    else
-    {
-        for (size_t i = 0; i < n; ++i)
-            followEnvelope (a[i], env, coeffs.attack, coeffs.release);
-    }
-    bank.detectorEnv[b] = env;
 
+    float env = bank.detectorEnv[b];
+    std::array<float, maxStepSamples> fast, slow;
     if (step.transientActive)
     {
-        std::array<float, maxStepSamples> fast, slow;
+        // The three envelopes in one loop, so that their recurrences overlap.
         float fastEnv = bank.fastEnv[b], slowEnv = bank.slowEnv[b];
         for (size_t i = 0; i < n; ++i)
         {
+            followEnvelope (level[i], env, coeffs.attack, coeffs.release);
             fast[i] = followEnvelope (a[i], fastEnv, coeffs.fastAttack, coeffs.fastRelease);
             slow[i] = followEnvelope (a[i], slowEnv, coeffs.slowAttack, coeffs.slowRelease);
         }
         bank.fastEnv[b] = fastEnv;
         bank.slowEnv[b] = slowEnv;
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            followEnvelope (level[i], env, coeffs.attack, coeffs.release);
+    }
+    bank.detectorEnv[b] = env;
 
+    if (step.transientActive)
+    {
         // Separate loops, so that the ones without a recurrence vectorise.
         std::array<float, maxStepSamples> emphasis;
         for (size_t i = 0; i < n; ++i)
