@@ -83,8 +83,10 @@ private:
     // Detector stages of bell and shelf bands, called from processBands.
     DetectorStep detectorControlPart (int band, const BandSettings& target, float glide, int numChannels) noexcept;
     void updateDetectorFilters (int band, bool coefficientsDue, const DetectorStep& step, double sampleRate) noexcept;
-    float detectorSamplePart (int band, int channel, float x, double y, const float* sidechainSample,
-                              const DetectorStep& step, const DetectorCoeffs& coeffs) noexcept;
+    // Turns one control step of a channel (x: the band's input, y: its cascade output) into the band's output,
+    // written over x; sidechain is the step's sidechain samples or null.
+    void detectorSamplePart (int band, int channel, float* x, const double* y, int len, const float* sidechain,
+                             const DetectorStep& step, const DetectorCoeffs& coeffs) noexcept;
     void detectorCleanUpPart (int band) noexcept;
     void detectorSilence (int band) noexcept;
 

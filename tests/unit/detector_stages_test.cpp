@@ -545,3 +545,33 @@ TEST (DetectorStagesInProcessor, EveryStageOnEveryBandAllocatesNothingTakesNoLoc
             EXPECT_GT (largestChange[(size_t)b], 6.0f) << b;
     }
 }
+
+// The stages' single-precision curves against their exact forms in double precision, over the ranges the
+// stages use: the tube curve over any drive, the emphasis over every envelope ratio up to the 18 dB limit.
+TEST (DetectorMaths, CurvesStayWithinAMillionthOfTheirExactForms)
+{
+    const double k0 = std::tanh (0.3);
+    const double k1 = 1.0 / (1.0 - k0 * k0);
+    double worstCurve = 0.0;
+    for (double x = -60.0; x <= 60.0; x += 0.0037)
+    {
+        const double exact = (std::tanh (x + 0.3) - k0) * k1;
+        // Near x = 0 the curve is a difference of two values near tanh (0.3), so the error is measured on that scale.
+        const double error = std::abs ((double)tubeCurve ((float)x) - exact) / std::max (std::abs (exact), k0 * k1);
+        worstCurve = std::max (worstCurve, error);
+    }
+    EXPECT_LT (worstCurve, 1.0e-6);
+
+    double worstEmphasis = 0.0;
+    for (double ratio = 1.0; ratio <= 8.5; ratio *= 1.0013)
+        for (const double punch : { -1.0, -0.5, -0.013, 0.3, 0.77, 1.0 })
+        {
+            const float slow = 0.01f;
+            const float fast = (float)(ratio * (slow + 1.0e-6)) - 1.0e-6f;
+            const double r = std::min (((double)fast + 1.0e-6) / ((double)slow + 1.0e-6), 7.943282347);
+            const double exact = std::pow (std::max (r, 1.0), 0.8 * punch);
+            const double error = std::abs ((double)transientEmphasis (fast, slow, (float)punch) - exact) / exact;
+            worstEmphasis = std::max (worstEmphasis, error);
+        }
+    EXPECT_LT (worstEmphasis, 1.0e-6);
+}
