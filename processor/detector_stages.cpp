@@ -405,10 +405,17 @@ void TarnwellProcessor::detectorCleanUpPart (int band) noexcept
 void TarnwellProcessor::detectorSilence (int band) noexcept
 {
     const auto b = (size_t)band;
+    // The levels go too: a band switched on again must not react to audio from before it fell silent.
     for (auto& bank : channelBanks)
     {
         resetRegionFilters (bank, b);
         bank.dcPrevIn[b] = 0.0f;
         bank.dcOut[b] = 0.0f;
+        bank.detectorEnv[b] = 0.0f;
+        bank.fastEnv[b] = 0.0f;
+        bank.slowEnv[b] = 0.0f;
+        bank.tubeInMs[b] = 0.0f;
+        bank.tubeOutMs[b] = 0.0f;
     }
+    bandExtrasActive[b] = false;
 }

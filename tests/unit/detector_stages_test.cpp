@@ -262,6 +262,24 @@ TEST (DetectorStagesInProcessor, DynamicGainFollowsTheRegionLevel)
     }
 }
 
+TEST (DetectorStagesInProcessor, BandSwitchedOnAgainStartsWithoutItsOldLevel)
+{
+    Rig rig;
+    rig.band (2, BandType::lowShelf, 1000.0f, 0.0f);
+    rig.dynamics (2, true, -24.0f, -6.0f);
+    rig.run (oneSecond / 4, constant (1.0f));
+    ASSERT_LT (rig.dyn (2), -5.0f);
+
+    // Off while loud, then on again in silence: no gain change from the old level, at any step.
+    rig.set (bandParamID ("on", 2), 0.0f);
+    rig.run (oneSecond / 10, constant (1.0f));
+    rig.set (bandParamID ("on", 2), 1.0f);
+    float lowest = 0.0f;
+    rig.run (oneSecond / 10, constant (0.0f), [] (int, int) { return 0.0f; },
+             [&] { lowest = std::min (lowest, rig.dyn (2)); });
+    EXPECT_EQ (lowest, 0.0f);
+}
+
 TEST (DetectorStagesInProcessor, StereoBandHasOneChangeSetByTheLouderChannel)
 {
     const float loud = dbToGain (-12.0f), quiet = dbToGain (-40.0f);
