@@ -29,8 +29,8 @@ double presetAttributeValue (const juce::String& text)
     const auto v = text.getDoubleValue();
     if (std::isnan (v))
         return 0.0;
-    const auto limit = (double) std::numeric_limits<float>::max();
-    return (double) (float) juce::jlimit (-limit, limit, v);
+    const auto limit = (double)std::numeric_limits<float>::max();
+    return (double)(float)juce::jlimit (-limit, limit, v);
 }
 
 // The framework's XML text in its default format, written to a temporary file that replaces the target only

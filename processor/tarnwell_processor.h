@@ -93,16 +93,16 @@ private:
 public:
     //==============================================================================
     // Shared with the editor (atomics, FIFO) or read by it on the message thread.
-    std::array<std::atomic<float>, numBands> bandDynGainDb {};
-    std::atomic<int> soloBand { -1 };
-    std::array<std::atomic<float>, 2> inputPeak {};
-    std::array<std::atomic<float>, 2> outputPeak {};
+    std::array<std::atomic<float>, numBands> bandDynGainDb{};
+    std::atomic<int> soloBand{ -1 };
+    std::array<std::atomic<float>, 2> inputPeak{};
+    std::array<std::atomic<float>, 2> outputPeak{};
 
     juce::AudioProcessorValueTreeState parameters;
 
     static constexpr int analyserCapacity = 16384;
-    juce::AbstractFifo analyserFifo { analyserCapacity };
-    std::array<float, analyserCapacity> analyserBuffer {};
+    juce::AbstractFifo analyserFifo{ analyserCapacity };
+    std::array<float, analyserCapacity> analyserBuffer{};
 
 private:
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 5> mainOversamplers;
@@ -112,15 +112,15 @@ private:
     int chunkSize = 512;
     juce::AudioBuffer<float> dryScratch;
     float bypassMix = 0.0f;
-    std::array<float, numBands> bandDynState {};
-    std::array<bool, numBands> bandExtrasActive {};
+    std::array<float, numBands> bandDynState{};
+    std::array<bool, numBands> bandExtrasActive{};
     std::array<ChannelFilterBank, 2> channelBanks;
-    std::array<BandSettings, numBands> liveBands {};
-    std::array<float, numBands> bandMix {};
+    std::array<BandSettings, numBands> liveBands{};
+    std::array<float, numBands> bandMix{};
     juce::AudioBuffer<float> bandDryScratch;
 
 public:
-    std::atomic<double> currentSampleRate { 44100.0 };
+    std::atomic<double> currentSampleRate{ 44100.0 };
 
 private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;

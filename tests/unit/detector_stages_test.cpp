@@ -275,8 +275,9 @@ TEST (DetectorStagesInProcessor, BandSwitchedOnAgainStartsWithoutItsOldLevel)
     rig.run (oneSecond / 10, constant (1.0f));
     rig.set (bandParamID ("on", 2), 1.0f);
     float lowest = 0.0f;
-    rig.run (oneSecond / 10, constant (0.0f), [] (int, int) { return 0.0f; },
-             [&] { lowest = std::min (lowest, rig.dyn (2)); });
+    rig.run (
+        oneSecond / 10, constant (0.0f), [] (int, int) { return 0.0f; },
+        [&] { lowest = std::min (lowest, rig.dyn (2)); });
     EXPECT_EQ (lowest, 0.0f);
 }
 
