@@ -63,6 +63,33 @@ int sectionsInUse (const BandSettings& band) noexcept
     return isCut (band.type) ? band.stages : 1;
 }
 
+// What a band's control step did with its samples.
+enum class StepKind
+{
+    other,
+    silent,  // off and silent: no sample touched
+    stretch, // joined the band's steady stretch
+};
+
+// The state a band's control step reads and writes besides its filters.
+struct BandControlState
+{
+    BandSettings live;
+    float mix, dynState;
+    bool extrasActive;
+
+    bool operator== (const BandControlState& o) const noexcept
+    {
+        const auto& a = live;
+        const auto& b = o.live;
+        return a.type == b.type && a.on == b.on && a.freq == b.freq && a.gainDb == b.gainDb && a.q == b.q &&
+               a.stages == b.stages && a.brickwall == b.brickwall && a.dyn == b.dyn && a.threshDb == b.threshDb &&
+               a.rangeDb == b.rangeDb && a.tube == b.tube && a.punch == b.punch && mix == o.mix &&
+               dynState == o.dynState && std::signbit (dynState) == std::signbit (o.dynState) &&
+               extrasActive == o.extrasActive;
+    }
+};
+
 float moveToward (float value, float target, float step) noexcept
 {
     return target > value ? juce::jmin (value + step, target) : juce::jmax (value - step, target);
@@ -157,7 +184,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         pendingStart = pendingEnd = 0;
     };
 
-    auto bandStep = [&] (int b, int start, int len)
+    auto bandStep = [&] (int b, int start, int len) -> StepKind
     {
         auto& L = liveBands[(size_t)b];
         const auto& target = T[(size_t)b];
@@ -171,7 +198,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
             L.on = false;
             bandDynState[(size_t)b] = 0.0f;
             publishZeroDynamicGain (bandDynGainDb[(size_t)b]);
-            return;
+            return StepKind::silent;
         }
 
         bool due = coefficientsDue (L, target);
@@ -233,7 +260,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
             }
             pendingEnd = start + len;
             detectorCleanUpPart (b);
-            return;
+            return StepKind::stretch;
         }
 
         runPending (b);
@@ -254,9 +281,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
             if (ds.run)
             {
                 const float* sc = sidechainChannels[(size_t)ch];
-                for (int i = 0; i < len; ++i)
-                    x[i] = detectorSamplePart (b, ch, x[i], y[(size_t)i], sc != nullptr ? sc + start + i : nullptr, ds,
-                                               dc);
+                detectorSamplePart (b, ch, x, y.data(), len, sc != nullptr ? sc + start : nullptr, ds, dc);
             }
             else
             {
@@ -278,12 +303,32 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
                 resetCascade (bank.cascades[(size_t)b]);
             detectorSilence (b);
         }
+        return StepKind::other;
+    };
+
+    auto controlState = [&] (int b) -> BandControlState
+    {
+        const auto i = (size_t)b;
+        return { liveBands[i], bandMix[i], bandDynState[i], bandExtrasActive[i] };
     };
 
     for (int b = 0; b < numBands; ++b)
     {
         for (int start = 0; start < numSamples; start += controlStep)
-            bandStep (b, start, juce::jmin (controlStep, numSamples - start));
+        {
+            const auto before = controlState (b);
+            const auto kind = bandStep (b, start, juce::jmin (controlStep, numSamples - start));
+
+            // A silent or steady step that changed none of the band's state is repeated by every later step of
+            // this call, since the targets and coefficients of the call stay the same: the rest of the chunk
+            // joins the stretch (or stays untouched) without going through the steps.
+            if (kind != StepKind::other && controlState (b) == before)
+            {
+                if (kind == StepKind::stretch)
+                    pendingEnd = numSamples;
+                break;
+            }
+        }
         runPending (b);
     }
 

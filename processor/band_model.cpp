@@ -7,8 +7,8 @@ juce::String bandParamID (const char* stem, int bandIndex)
 
 juce::String bandTypeName (int type)
 {
-    static const char* const names[] = { "bell", "low shelf", "high shelf", "low cut",
-                                         "high cut", "notch", "band pass", "tilt" };
+    static const char* const names[] = { "bell",     "low shelf", "high shelf", "low cut",
+                                         "high cut", "notch",     "band pass",  "tilt" };
     if (type < 0 || type >= numBandTypes)
         return {};
     return names[type];

@@ -54,10 +54,22 @@ using BandArray = std::array<BandSettings, numBands>;
 juce::String bandParamID (const char* stem, int bandIndex);
 juce::String bandTypeName (int type);
 
-inline bool isShelf (BandType t) noexcept { return t == BandType::lowShelf || t == BandType::highShelf; }
-inline bool isCut (BandType t) noexcept { return t == BandType::lowCut || t == BandType::highCut; }
-inline bool hasDetectorStages (BandType t) noexcept { return t == BandType::bell || isShelf (t); }
-inline bool usesGain (BandType t) noexcept { return hasDetectorStages (t) || t == BandType::tilt; }
+inline bool isShelf (BandType t) noexcept
+{
+    return t == BandType::lowShelf || t == BandType::highShelf;
+}
+inline bool isCut (BandType t) noexcept
+{
+    return t == BandType::lowCut || t == BandType::highCut;
+}
+inline bool hasDetectorStages (BandType t) noexcept
+{
+    return t == BandType::bell || isShelf (t);
+}
+inline bool usesGain (BandType t) noexcept
+{
+    return hasDetectorStages (t) || t == BandType::tilt;
+}
 
 // The Q range of a shape: shelves 0.25..2.5, cuts 0.3..6, others 0.1..18.
 juce::Range<float> qRangeFor (BandType t) noexcept;

@@ -5,10 +5,15 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 constexpr float stageThreshold = 0.0005f;
 constexpr float dynStopDb = 0.01f;
+constexpr size_t maxStepSamples = 16;
 
 // The curve's constants are first computed while the library loads, so the audio thread only reads them.
 [[maybe_unused]] const float tubeCurveWarmUp = tubeCurve (0.0f);
@@ -19,6 +24,21 @@ void setRegionFilters (ChannelFilterBank& bank, size_t b, const BiquadCoeffs& de
         setNormalisedCoefficients (*filter->coefficients, design);
 }
 
+// Runs a filter over samples in place with the framework's block loop.
+void runFilter (BiquadFilter& filter, double* samples, size_t count) noexcept
+{
+    juce::dsp::AudioBlock<double> block (&samples, 1, count);
+    filter.process (juce::dsp::ProcessContextReplacing<double> (block));
+}
+
+// Only the audio thread writes the published values, so an unchanged value needs no exchange.
+void publishDynamicGain (std::atomic<float>& published, float d) noexcept
+{
+    const float current = published.load (std::memory_order_relaxed);
+    if (std::memcmp (&current, &d, sizeof (float)) != 0)
+        published.exchange (d);
+}
+
 void resetRegionFilters (ChannelFilterBank& bank, size_t b) noexcept
 {
     bank.detectorFilters[b].reset();
@@ -27,17 +47,131 @@ void resetRegionFilters (ChannelFilterBank& bank, size_t b) noexcept
 }
 } // namespace
 
-// tanh through one exponential: exact to a few ulps and much cheaper than the library's tanh.
-static float hyperbolicTangent (float y) noexcept
+namespace
 {
-    return 1.0f - 2.0f / (std::exp (2.0f * y) + 1.0f);
+// Branch-free single-precision exponential and logarithm (range reduction and a short polynomial, within a few
+// ulps of the library's), so that the loops over a control step vectorise.
+inline float bitsToFloat (std::int32_t i) noexcept
+{
+    float f;
+    std::memcpy (&f, &i, sizeof (f));
+    return f;
 }
+
+inline std::int32_t floatToBits (float f) noexcept
+{
+    std::int32_t i;
+    std::memcpy (&i, &f, sizeof (i));
+    return i;
+}
+
+// min and max of non-negative floats through their bit patterns, which order like the values; integer selects
+// keep the loops branch-free.
+inline float nonNegativeMin (float a, float b) noexcept
+{
+    return bitsToFloat (std::min (floatToBits (a), floatToBits (b)));
+}
+
+inline float nonNegativeMax (float a, float b) noexcept
+{
+    return bitsToFloat (std::max (floatToBits (a), floatToBits (b)));
+}
+
+// For |x| below 87.
+inline float expFloat (float x) noexcept
+{
+    // n = x / ln 2 rounded to the nearest integer through the float adder's own rounding; |n| < 126, so it is
+    // exact and sits in the low mantissa bits of the sum.
+    constexpr float roundingConstant = 12582912.0f; // 1.5 * 2^23
+    const float sum = x * 1.44269504088896341f + roundingConstant;
+    const float n = sum - roundingConstant;
+    const std::int32_t nBits = floatToBits (sum) - floatToBits (roundingConstant);
+    x = x - n * 0.693359375f - n * -2.12194440e-4f;
+    const float z = x * x;
+    float y = 1.9875691500e-4f;
+    y = y * x + 1.3981999507e-3f;
+    y = y * x + 8.3334519073e-3f;
+    y = y * x + 4.1665795894e-2f;
+    y = y * x + 1.6666665459e-1f;
+    y = y * x + 5.0000001201e-1f;
+    y = y * z + x + 1.0f;
+    return y * bitsToFloat ((nBits + 127) << 23);
+}
+
+// For positive normal x.
+inline float logFloat (float x) noexcept
+{
+    // x = 2^e * (1 + m) with sqrt (0.5) <= 1 + m < sqrt (2).
+    const std::int32_t bits = floatToBits (x);
+    const std::int32_t fraction = bits & 0x007fffff;
+    const std::int32_t low = fraction < 0x003504f3 ? 1 : 0; // mantissa below sqrt (0.5) * 2
+    const float e = (float)((bits >> 23) - 127 + 1 - low);
+    const float m = bitsToFloat (fraction | (0x3f000000 + (low << 23))) - 1.0f;
+    const float z = m * m;
+    float y = 7.0376836292e-2f;
+    y = y * m - 1.1514610310e-1f;
+    y = y * m + 1.1676998740e-1f;
+    y = y * m - 1.2420140846e-1f;
+    y = y * m + 1.4249322787e-1f;
+    y = y * m - 1.6668057665e-1f;
+    y = y * m + 2.0000714765e-1f;
+    y = y * m - 2.4999993993e-1f;
+    y = y * m + 3.3333331174e-1f;
+    y = y * m * z;
+    y += e * -2.12194440e-4f;
+    y += -0.5f * z;
+    return m + y + e * 0.693359375f;
+}
+
+// tanh through one exponential.
+inline float hyperbolicTangent (float y) noexcept
+{
+    return 1.0f - 2.0f / (expFloat (2.0f * y) + 1.0f);
+}
+
+struct TubeCurveConstants
+{
+    float k0, k1;
+};
+
+inline float tubeCurveWith (const TubeCurveConstants& k, float x) noexcept
+{
+    // tanh is +-1 in single precision beyond +-9.1, and the exponential then stays in range.
+    const std::int32_t bits = floatToBits (x + 0.3f);
+    const float y = bitsToFloat ((bits & ~0x7fffffff) | std::min (bits & 0x7fffffff, floatToBits (9.5f)));
+    return (hyperbolicTangent (y) - k.k0) * k.k1;
+}
+
+const TubeCurveConstants& tubeCurveConstants() noexcept
+{
+    static const TubeCurveConstants k = []
+    {
+        const float k0 = hyperbolicTangent (0.3f);
+        return TubeCurveConstants{ k0, 1.0f / (1.0f - k0 * k0) };
+    }();
+    return k;
+}
+
+// The ratio of the two envelopes (each at least -100 dB), limited to 0..18 dB.
+inline float emphasisRatio (float fastEnv, float slowEnv) noexcept
+{
+    constexpr float floorGain = 1.0e-5f;
+    constexpr float maxRatio = 7.943282347f; // 18 dB
+    const float fast = nonNegativeMax (fastEnv + 1.0e-6f, floorGain);
+    const float slow = nonNegativeMax (slowEnv + 1.0e-6f, floorGain);
+    return nonNegativeMax (nonNegativeMin (fast / slow, maxRatio), 1.0f);
+}
+
+// 10^(d * punch * 0.8 / 20) with d = 20 log10 (ratio).
+inline float emphasisFromRatio (float ratio, float punch) noexcept
+{
+    return expFloat (0.8f * punch * logFloat (ratio));
+}
+} // namespace
 
 float tubeCurve (float x) noexcept
 {
-    static const float k0 = hyperbolicTangent (0.3f);
-    static const float k1 = 1.0f / (1.0f - k0 * k0);
-    return (hyperbolicTangent (x + 0.3f) - k0) * k1;
+    return tubeCurveWith (tubeCurveConstants(), x);
 }
 
 float dynamicGainChangeDb (float level, float threshDb, float rangeDb) noexcept
@@ -48,17 +182,7 @@ float dynamicGainChangeDb (float level, float threshDb, float rangeDb) noexcept
 
 float transientEmphasis (float fastEnv, float slowEnv, float punch) noexcept
 {
-    // The difference of the two levels in dB (each at least -100 dB), limited to 0..18 dB, as a ratio.
-    constexpr float floorGain = 1.0e-5f;
-    constexpr float maxRatio = 7.943282347f; // 18 dB
-    const float fast = juce::jmax (fastEnv + 1.0e-6f, floorGain);
-    const float slow = juce::jmax (slowEnv + 1.0e-6f, floorGain);
-    if (fast <= slow)
-        return 1.0f;
-
-    // 10^(d * punch * 0.8 / 20) with d = 20 log10 (ratio).
-    const float ratio = juce::jmin (fast / slow, maxRatio);
-    return std::exp (0.8f * punch * std::log (ratio));
+    return emphasisFromRatio (emphasisRatio (fastEnv, slowEnv), punch);
 }
 
 float tubeDriveFor (float tube) noexcept
@@ -117,12 +241,15 @@ DetectorStep TarnwellProcessor::detectorControlPart (int band, const BandSetting
     }
 
     bandDynState[b] = d;
-    bandDynGainDb[b].exchange (d);
+    publishDynamicGain (bandDynGainDb[b], d);
 
-    step.gain = juce::Decibels::decibelsToGain (live.gainDb + d);
-    step.drive = tubeDriveFor (live.tube);
-    step.tubeMix = tubeMixFor (live.tube);
-    step.punch = live.punch;
+    if (step.run)
+    {
+        step.gain = juce::Decibels::decibelsToGain (live.gainDb + d);
+        step.drive = tubeDriveFor (live.tube);
+        step.tubeMix = tubeMixFor (live.tube);
+        step.punch = live.punch;
+    }
     return step;
 }
 
@@ -147,51 +274,113 @@ void TarnwellProcessor::updateDetectorFilters (int band, bool coefficientsDue, c
         bandExtrasActive[b] = true;
 }
 
-float TarnwellProcessor::detectorSamplePart (int band, int channel, float x, double y, const float* sidechainSample,
-                                             const DetectorStep& step, const DetectorCoeffs& coeffs) noexcept
+void TarnwellProcessor::detectorSamplePart (int band, int channel, float* x, const double* y, int len,
+                                            const float* sidechain, const DetectorStep& step,
+                                            const DetectorCoeffs& coeffs) noexcept
 {
     const auto b = (size_t)band;
     auto& bank = channelBanks[(size_t)channel];
+    const auto n = (size_t)len;
+    jassert (n <= maxStepSamples);
 
-    const auto bp = (float)bank.detectorFilters[b].processSample ((double)x);
-    const float a = std::abs (bp);
+    // The band region of the input, through the framework's block loop (the same recurrence as sample by sample).
+    std::array<double, maxStepSamples> region;
+    std::copy (x, x + n, region.begin());
+    runFilter (bank.detectorFilters[b], region.data(), n);
 
-    const float levelInput = sidechainSample != nullptr
-                                 ? std::abs ((float)bank.sidechainFilters[b].processSample ((double)*sidechainSample))
-                                 : a;
-    followEnvelope (levelInput, bank.detectorEnv[b], coeffs.attack, coeffs.release);
+    std::array<float, maxStepSamples> bp, a;
+    for (size_t i = 0; i < n; ++i)
+    {
+        bp[i] = (float)region[i];
+        a[i] = std::abs (bp[i]);
+    }
 
-    auto out = (float)y;
+    // The dynamic gain's level input: the sidechain's band region when there is one.
+    std::array<float, maxStepSamples> sideLevel;
+    const float* level = a.data();
+    if (sidechain != nullptr)
+    {
+        std::array<double, maxStepSamples> side;
+        std::copy (sidechain, sidechain + n, side.begin());
+        runFilter (bank.sidechainFilters[b], side.data(), n);
+        for (size_t i = 0; i < n; ++i)
+            sideLevel[i] = std::abs ((float)side[i]);
+        level = sideLevel.data();
+    }
+
+    float env = bank.detectorEnv[b];
+    std::array<float, maxStepSamples> fast, slow;
+    if (step.transientActive)
+    {
+        // The three envelopes in one loop, so that their recurrences overlap.
+        float fastEnv = bank.fastEnv[b], slowEnv = bank.slowEnv[b];
+        for (size_t i = 0; i < n; ++i)
+        {
+            followEnvelope (level[i], env, coeffs.attack, coeffs.release);
+            fast[i] = followEnvelope (a[i], fastEnv, coeffs.fastAttack, coeffs.fastRelease);
+            slow[i] = followEnvelope (a[i], slowEnv, coeffs.slowAttack, coeffs.slowRelease);
+        }
+        bank.fastEnv[b] = fastEnv;
+        bank.slowEnv[b] = slowEnv;
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            followEnvelope (level[i], env, coeffs.attack, coeffs.release);
+    }
+    bank.detectorEnv[b] = env;
 
     if (step.transientActive)
     {
-        const float fast = followEnvelope (a, bank.fastEnv[b], coeffs.fastAttack, coeffs.fastRelease);
-        const float slow = followEnvelope (a, bank.slowEnv[b], coeffs.slowAttack, coeffs.slowRelease);
-        const float emphasis = transientEmphasis (fast, slow, step.punch);
-        out = (float)(y + (double)(bp * step.gain * (emphasis - 1.0f)));
+        // Separate loops, so that the ones without a recurrence vectorise.
+        std::array<float, maxStepSamples> emphasis;
+        for (size_t i = 0; i < n; ++i)
+            emphasis[i] = emphasisRatio (fast[i], slow[i]);
+        for (size_t i = 0; i < n; ++i)
+            emphasis[i] = emphasisFromRatio (emphasis[i], step.punch);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = (float)(y[i] + (double)(bp[i] * step.gain * (emphasis[i] - 1.0f)));
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            x[i] = (float)y[i];
     }
 
     if (step.tubeActive)
     {
-        const float s = (float)bank.tubeFilters[b].processSample ((double)bp) * step.gain;
-        const float c = tubeCurve (s * step.drive);
+        std::array<double, maxStepSamples> second;
+        std::copy (bp.begin(), bp.begin() + len, second.begin());
+        runFilter (bank.tubeFilters[b], second.data(), n);
 
-        auto& inMs = bank.tubeInMs[b];
-        auto& outMs = bank.tubeOutMs[b];
-        inMs += (s * s - inMs) * coeffs.meanSquare;
-        outMs += (c * c - outMs) * coeffs.meanSquare;
+        const auto& k = tubeCurveConstants();
+        std::array<float, maxStepSamples> s, c;
+        for (size_t i = 0; i < n; ++i)
+            s[i] = (float)second[i] * step.gain;
+        for (size_t i = 0; i < n; ++i)
+            c[i] = tubeCurveWith (k, s[i] * step.drive);
 
-        // The ratio limited to 0.05..1, limited as a square before the root.
-        const float ratio = std::sqrt (juce::jlimit (0.0025f, 1.0f, (inMs + 1.0e-12f) / (outMs + 1.0e-12f)));
-        const float e = (ratio * c - s) * step.tubeMix;
+        float inMs = bank.tubeInMs[b], outMs = bank.tubeOutMs[b];
+        float prevIn = bank.dcPrevIn[b], out = bank.dcOut[b];
+        for (size_t i = 0; i < n; ++i)
+        {
+            inMs += (s[i] * s[i] - inMs) * coeffs.meanSquare;
+            outMs += (c[i] * c[i] - outMs) * coeffs.meanSquare;
 
-        const float h = coeffs.dcPole * bank.dcOut[b] + e - bank.dcPrevIn[b];
-        bank.dcPrevIn[b] = e;
-        bank.dcOut[b] = h;
-        out += h;
+            // The ratio limited to 0.05..1, limited as a square before the root.
+            const float ratio = std::sqrt (juce::jlimit (0.0025f, 1.0f, (inMs + 1.0e-12f) / (outMs + 1.0e-12f)));
+            const float e = (ratio * c[i] - s[i]) * step.tubeMix;
+
+            const float h = coeffs.dcPole * out + e - prevIn;
+            prevIn = e;
+            out = h;
+            x[i] += h;
+        }
+        bank.tubeInMs[b] = inMs;
+        bank.tubeOutMs[b] = outMs;
+        bank.dcPrevIn[b] = prevIn;
+        bank.dcOut[b] = out;
     }
-
-    return out;
 }
 
 void TarnwellProcessor::detectorCleanUpPart (int band) noexcept
@@ -216,10 +405,17 @@ void TarnwellProcessor::detectorCleanUpPart (int band) noexcept
 void TarnwellProcessor::detectorSilence (int band) noexcept
 {
     const auto b = (size_t)band;
+    // The levels go too: a band switched on again must not react to audio from before it fell silent.
     for (auto& bank : channelBanks)
     {
         resetRegionFilters (bank, b);
         bank.dcPrevIn[b] = 0.0f;
         bank.dcOut[b] = 0.0f;
+        bank.detectorEnv[b] = 0.0f;
+        bank.fastEnv[b] = 0.0f;
+        bank.slowEnv[b] = 0.0f;
+        bank.tubeInMs[b] = 0.0f;
+        bank.tubeOutMs[b] = 0.0f;
     }
+    bandExtrasActive[b] = false;
 }

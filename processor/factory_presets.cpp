@@ -186,26 +186,29 @@ const std::array<FactoryPreset, numFactoryPresets> factoryPresets { {
       0.0f },} };
 // clang-format on
 
-int getNumFactoryPresets() { return numFactoryPresets; }
+int getNumFactoryPresets()
+{
+    return numFactoryPresets;
+}
 
 juce::String getFactoryPresetName (int index)
 {
     if (index < 0 || index >= numFactoryPresets)
         return {};
-    return factoryPresets[(size_t) index].name;
+    return factoryPresets[(size_t)index].name;
 }
 
 int factoryPresetTypeFromCode (char code)
 {
     switch (code)
     {
-        case 'l': return (int) BandType::lowShelf;
-        case 'h': return (int) BandType::highShelf;
-        case 'L': return (int) BandType::lowCut;
-        case 'H': return (int) BandType::highCut;
-        case 'n': return (int) BandType::notch;
-        case 'p': return (int) BandType::bandPass;
-        case 't': return (int) BandType::tilt;
-        default: return (int) BandType::bell;
+        case 'l': return (int)BandType::lowShelf;
+        case 'h': return (int)BandType::highShelf;
+        case 'L': return (int)BandType::lowCut;
+        case 'H': return (int)BandType::highCut;
+        case 'n': return (int)BandType::notch;
+        case 'p': return (int)BandType::bandPass;
+        case 't': return (int)BandType::tilt;
+        default: return (int)BandType::bell;
     }
 }

@@ -21,13 +21,13 @@ struct ChannelFilterBank
     std::array<BiquadFilter, numBands> detectorFilters;
     std::array<BiquadFilter, numBands> tubeFilters;
     std::array<BiquadFilter, numBands> sidechainFilters;
-    std::array<float, numBands> detectorEnv {};
-    std::array<float, numBands> fastEnv {};
-    std::array<float, numBands> slowEnv {};
-    std::array<float, numBands> dcPrevIn {};
-    std::array<float, numBands> dcOut {};
-    std::array<float, numBands> tubeInMs {};
-    std::array<float, numBands> tubeOutMs {};
+    std::array<float, numBands> detectorEnv{};
+    std::array<float, numBands> fastEnv{};
+    std::array<float, numBands> slowEnv{};
+    std::array<float, numBands> dcPrevIn{};
+    std::array<float, numBands> dcOut{};
+    std::array<float, numBands> tubeInMs{};
+    std::array<float, numBands> tubeOutMs{};
 };
 
 // Two sections in series through which a soloed band's region is heard.

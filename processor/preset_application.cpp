@@ -14,12 +14,11 @@ struct PresetTreeWriter
 
     void setBandValue (const char* stem, float value)
     {
-        tree.setProperty (bandParamID (stem, band), (double) value, nullptr);
+        tree.setProperty (bandParamID (stem, band), (double)value, nullptr);
     }
 };
 
-template <typename Fn>
-void forEachRangedParameter (juce::AudioProcessor& processor, Fn&& fn)
+template <typename Fn> void forEachRangedParameter (juce::AudioProcessor& processor, Fn&& fn)
 {
     for (auto* p : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
@@ -32,13 +31,13 @@ void TarnwellProcessor::loadFactoryPreset (int index)
     if (index < 0 || index >= numFactoryPresets)
         return;
 
-    const auto& row = factoryPresets[(size_t) index];
+    const auto& row = factoryPresets[(size_t)index];
     auto tree = createDefaultPresetTree();
 
     for (int b = 0; b < numBands; ++b)
     {
-        const auto& entry = row.bands[(size_t) b];
-        PresetTreeWriter writer { tree, b };
+        const auto& entry = row.bands[(size_t)b];
+        PresetTreeWriter writer{ tree, b };
 
         if (entry.code == '=')
             continue;
@@ -48,11 +47,11 @@ void TarnwellProcessor::loadFactoryPreset (int index)
             continue;
         }
         writer.setBandValue ("on", 1.0f);
-        writer.setBandValue ("type", (float) factoryPresetTypeFromCode (entry.code));
+        writer.setBandValue ("type", (float)factoryPresetTypeFromCode (entry.code));
         writer.setBandValue ("freq", entry.freq);
         writer.setBandValue ("gain", entry.gain);
         writer.setBandValue ("q", entry.q);
-        writer.setBandValue ("slope", (float) entry.slope);
+        writer.setBandValue ("slope", (float)entry.slope);
         writer.setBandValue ("tube", entry.tube);
         writer.setBandValue ("punch", entry.punch);
         writer.setBandValue ("dyn", ! juce::exactlyEqual (entry.range, 0.0f) ? 1.0f : 0.0f);
@@ -62,7 +61,7 @@ void TarnwellProcessor::loadFactoryPreset (int index)
             writer.setBandValue ("range", entry.range);
         }
     }
-    tree.setProperty (ParamIDs::output, (double) row.outputDb, nullptr);
+    tree.setProperty (ParamIDs::output, (double)row.outputDb, nullptr);
     applyPresetTree (tree, row.name, false);
 }
 
@@ -71,7 +70,7 @@ juce::ValueTree TarnwellProcessor::createDefaultPresetTree() const
     juce::ValueTree tree ("Preset");
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            tree.setProperty (ranged->getParameterID(), (double) ranged->convertFrom0to1 (ranged->getDefaultValue()),
+            tree.setProperty (ranged->getParameterID(), (double)ranged->convertFrom0to1 (ranged->getDefaultValue()),
                               nullptr);
     return tree;
 }
@@ -84,7 +83,7 @@ void TarnwellProcessor::applyPresetTree (const juce::ValueTree& tree, const juce
         if (isGlobalParameter (id))
             return p.getValue();
         if (tree.hasProperty (id))
-            return p.convertTo0to1 ((float) (double) tree.getProperty (id));
+            return p.convertTo0to1 ((float)(double)tree.getProperty (id));
         return p.getDefaultValue();
     };
     applyParameterValues (presetValueLookup);
@@ -111,7 +110,8 @@ void TarnwellProcessor::applyParameterValues (const std::function<float (juce::R
                             [&lookup] (juce::RangedAudioParameter& p)
                             {
                                 const float v = lookup (p);
-                                if (std::abs (v - p.getValue()) < 1e-7f)
+                                // A stored value that is no number (from a damaged state) leaves the parameter alone.
+                                if (std::isnan (v) || std::abs (v - p.getValue()) < 1e-7f)
                                     return;
                                 p.beginChangeGesture();
                                 p.setValueNotifyingHost (v);
@@ -131,7 +131,7 @@ bool TarnwellProcessor::isModifiedFromLoadedPreset() const
         if (ranged == nullptr || isGlobalParameter (ranged->getParameterID()))
             continue;
         const auto id = ranged->getParameterID();
-        const float stored = loaded.hasProperty (id) ? ranged->convertTo0to1 ((float) (double) loaded.getProperty (id))
+        const float stored = loaded.hasProperty (id) ? ranged->convertTo0to1 ((float)(double)loaded.getProperty (id))
                                                      : ranged->getDefaultValue();
         if (std::abs (stored - ranged->getValue()) > 1e-4f)
             return true;

@@ -3,6 +3,8 @@
 #include "processor/tarnwell_processor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -12,6 +14,23 @@ constexpr const char* presetRootTag = "TarnwellPreset";
 juce::String makeFileSafeName (const juce::String& name)
 {
     return juce::File::createLegalFileName (name.trim()).trim();
+}
+
+// A preset's file inside the folder; "./" keeps a name such as "~x" from being read as a home-folder path.
+juce::File presetFileIn (const juce::File& folder, const juce::String& safeName)
+{
+    return folder.getChildFile ("./" + safeName + presetExtension);
+}
+
+// An attribute's number as a 32-bit float: text that is no number (NaN included) reads as 0, and values
+// beyond the float range are held at its ends before they are narrowed.
+double presetAttributeValue (const juce::String& text)
+{
+    const auto v = text.getDoubleValue();
+    if (std::isnan (v))
+        return 0.0;
+    const auto limit = (double)std::numeric_limits<float>::max();
+    return (double)(float)juce::jlimit (-limit, limit, v);
 }
 
 // The framework's XML text in its default format, written to a temporary file that replaces the target only
@@ -75,7 +94,9 @@ juce::String TarnwellProcessor::saveUserPreset (const juce::String& name)
     if (folder == juce::File() || folder.createDirectory().failed())
         return {};
 
-    const auto file = folder.getChildFile (safeName + presetExtension);
+    const auto file = presetFileIn (folder, safeName);
+    if (file.getParentDirectory() != folder)
+        return {};
     const auto snapshot = snapshotBandParameters();
 
     juce::XmlElement xml (presetRootTag);
@@ -105,7 +126,7 @@ bool TarnwellProcessor::loadUserPresetFile (const juce::File& file)
     {
         const juce::Identifier id (xml->getAttributeName (i));
         if (tree.hasProperty (id))
-            tree.setProperty (id, (double)(float)xml->getAttributeValue (i).getDoubleValue(), nullptr);
+            tree.setProperty (id, presetAttributeValue (xml->getAttributeValue (i)), nullptr);
     }
 
     applyPresetTree (tree, file.getFileNameWithoutExtension(), true);

@@ -11,17 +11,17 @@ bool isMonoOrStereo (const juce::AudioChannelSet& set)
 }
 } // namespace
 
-TarnwellProcessor::TarnwellProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
-                                .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
-      parameters (*this, nullptr, "Tarnwell", createParameterLayout())
+TarnwellProcessor::TarnwellProcessor() :
+    juce::AudioProcessor (BusesProperties()
+                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                              .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
+    parameters (*this, nullptr, "Tarnwell", createParameterLayout())
 {
     for (int b = 0; b < numBands; ++b)
     {
         auto raw = [this, b] (const char* stem) { return parameters.getRawParameterValue (bandParamID (stem, b)); };
-        auto& v = bandValues[(size_t) b];
+        auto& v = bandValues[(size_t)b];
         v.type = raw ("type");
         v.on = raw ("on");
         v.freq = raw ("freq");
@@ -48,23 +48,50 @@ TarnwellProcessor::TarnwellProcessor()
 
 TarnwellProcessor::~TarnwellProcessor() = default;
 
-const juce::String TarnwellProcessor::getName() const { return "Quillory"; }
+const juce::String TarnwellProcessor::getName() const
+{
+    return "Quillory";
+}
 void TarnwellProcessor::releaseResources() {}
-double TarnwellProcessor::getTailLengthSeconds() const { return 0.0; }
-bool TarnwellProcessor::acceptsMidi() const { return false; }
-bool TarnwellProcessor::producesMidi() const { return false; }
+double TarnwellProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool TarnwellProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool TarnwellProcessor::producesMidi() const
+{
+    return false;
+}
 
 juce::AudioProcessorParameter* TarnwellProcessor::getBypassParameter() const
 {
     return parameters.getParameter (ParamIDs::bypass);
 }
 
-juce::AudioProcessorEditor* TarnwellProcessor::createEditor() { return new TarnwellEditor (*this); }
-bool TarnwellProcessor::hasEditor() const { return true; }
-int TarnwellProcessor::getNumPrograms() { return 1; }
-int TarnwellProcessor::getCurrentProgram() { return 0; }
+juce::AudioProcessorEditor* TarnwellProcessor::createEditor()
+{
+    return new TarnwellEditor (*this);
+}
+bool TarnwellProcessor::hasEditor() const
+{
+    return true;
+}
+int TarnwellProcessor::getNumPrograms()
+{
+    return 1;
+}
+int TarnwellProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void TarnwellProcessor::setCurrentProgram (int) {}
-const juce::String TarnwellProcessor::getProgramName (int) { return {}; }
+const juce::String TarnwellProcessor::getProgramName (int)
+{
+    return {};
+}
 void TarnwellProcessor::changeProgramName (int, const juce::String&) {}
 
 bool TarnwellProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -84,7 +111,7 @@ bool TarnwellProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
 
 BandSettings TarnwellProcessor::getBandSettings (int bandIndex) const
 {
-    const auto& v = bandValues[(size_t) bandIndex];
+    const auto& v = bandValues[(size_t)bandIndex];
     BandSettings s;
 
     s.type = static_cast<BandType> (juce::jlimit (0, numBandTypes - 1, static_cast<int> (v.type->load())));
@@ -108,6 +135,12 @@ BandSettings TarnwellProcessor::getBandSettings (int bandIndex) const
     return s;
 }
 
-void TarnwellProcessor::loadCleanPage() { loadFactoryPreset (0); }
+void TarnwellProcessor::loadCleanPage()
+{
+    loadFactoryPreset (0);
+}
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TarnwellProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TarnwellProcessor();
+}

@@ -83,24 +83,26 @@ private:
     // Detector stages of bell and shelf bands, called from processBands.
     DetectorStep detectorControlPart (int band, const BandSettings& target, float glide, int numChannels) noexcept;
     void updateDetectorFilters (int band, bool coefficientsDue, const DetectorStep& step, double sampleRate) noexcept;
-    float detectorSamplePart (int band, int channel, float x, double y, const float* sidechainSample,
-                              const DetectorStep& step, const DetectorCoeffs& coeffs) noexcept;
+    // Turns one control step of a channel (x: the band's input, y: its cascade output) into the band's output,
+    // written over x; sidechain is the step's sidechain samples or null.
+    void detectorSamplePart (int band, int channel, float* x, const double* y, int len, const float* sidechain,
+                             const DetectorStep& step, const DetectorCoeffs& coeffs) noexcept;
     void detectorCleanUpPart (int band) noexcept;
     void detectorSilence (int band) noexcept;
 
 public:
     //==============================================================================
     // Shared with the editor (atomics, FIFO) or read by it on the message thread.
-    std::array<std::atomic<float>, numBands> bandDynGainDb {};
-    std::atomic<int> soloBand { -1 };
-    std::array<std::atomic<float>, 2> inputPeak {};
-    std::array<std::atomic<float>, 2> outputPeak {};
+    std::array<std::atomic<float>, numBands> bandDynGainDb{};
+    std::atomic<int> soloBand{ -1 };
+    std::array<std::atomic<float>, 2> inputPeak{};
+    std::array<std::atomic<float>, 2> outputPeak{};
 
     juce::AudioProcessorValueTreeState parameters;
 
     static constexpr int analyserCapacity = 16384;
-    juce::AbstractFifo analyserFifo { analyserCapacity };
-    std::array<float, analyserCapacity> analyserBuffer {};
+    juce::AbstractFifo analyserFifo{ analyserCapacity };
+    std::array<float, analyserCapacity> analyserBuffer{};
 
 private:
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 5> mainOversamplers;
@@ -110,15 +112,15 @@ private:
     int chunkSize = 512;
     juce::AudioBuffer<float> dryScratch;
     float bypassMix = 0.0f;
-    std::array<float, numBands> bandDynState {};
-    std::array<bool, numBands> bandExtrasActive {};
+    std::array<float, numBands> bandDynState{};
+    std::array<bool, numBands> bandExtrasActive{};
     std::array<ChannelFilterBank, 2> channelBanks;
-    std::array<BandSettings, numBands> liveBands {};
-    std::array<float, numBands> bandMix {};
+    std::array<BandSettings, numBands> liveBands{};
+    std::array<float, numBands> bandMix{};
     juce::AudioBuffer<float> bandDryScratch;
 
 public:
-    std::atomic<double> currentSampleRate { 44100.0 };
+    std::atomic<double> currentSampleRate{ 44100.0 };
 
 private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;

@@ -262,6 +262,25 @@ TEST (DetectorStagesInProcessor, DynamicGainFollowsTheRegionLevel)
     }
 }
 
+TEST (DetectorStagesInProcessor, BandSwitchedOnAgainStartsWithoutItsOldLevel)
+{
+    Rig rig;
+    rig.band (2, BandType::lowShelf, 1000.0f, 0.0f);
+    rig.dynamics (2, true, -24.0f, -6.0f);
+    rig.run (oneSecond / 4, constant (1.0f));
+    ASSERT_LT (rig.dyn (2), -5.0f);
+
+    // Off while loud, then on again in silence: no gain change from the old level, at any step.
+    rig.set (bandParamID ("on", 2), 0.0f);
+    rig.run (oneSecond / 10, constant (1.0f));
+    rig.set (bandParamID ("on", 2), 1.0f);
+    float lowest = 0.0f;
+    rig.run (
+        oneSecond / 10, constant (0.0f), [] (int, int) { return 0.0f; },
+        [&] { lowest = std::min (lowest, rig.dyn (2)); });
+    EXPECT_EQ (lowest, 0.0f);
+}
+
 TEST (DetectorStagesInProcessor, StereoBandHasOneChangeSetByTheLouderChannel)
 {
     const float loud = dbToGain (-12.0f), quiet = dbToGain (-40.0f);
@@ -544,4 +563,34 @@ TEST (DetectorStagesInProcessor, EveryStageOnEveryBandAllocatesNothingTakesNoLoc
         for (int b = 0; b < numBands; ++b)
             EXPECT_GT (largestChange[(size_t)b], 6.0f) << b;
     }
+}
+
+// The stages' single-precision curves against their exact forms in double precision, over the ranges the
+// stages use: the tube curve over any drive, the emphasis over every envelope ratio up to the 18 dB limit.
+TEST (DetectorMaths, CurvesStayWithinAMillionthOfTheirExactForms)
+{
+    const double k0 = std::tanh (0.3);
+    const double k1 = 1.0 / (1.0 - k0 * k0);
+    double worstCurve = 0.0;
+    for (double x = -60.0; x <= 60.0; x += 0.0037)
+    {
+        const double exact = (std::tanh (x + 0.3) - k0) * k1;
+        // Near x = 0 the curve is a difference of two values near tanh (0.3), so the error is measured on that scale.
+        const double error = std::abs ((double)tubeCurve ((float)x) - exact) / std::max (std::abs (exact), k0 * k1);
+        worstCurve = std::max (worstCurve, error);
+    }
+    EXPECT_LT (worstCurve, 1.0e-6);
+
+    double worstEmphasis = 0.0;
+    for (double ratio = 1.0; ratio <= 8.5; ratio *= 1.0013)
+        for (const double punch : { -1.0, -0.5, -0.013, 0.3, 0.77, 1.0 })
+        {
+            const float slow = 0.01f;
+            const float fast = (float)(ratio * (slow + 1.0e-6)) - 1.0e-6f;
+            const double r = std::min (((double)fast + 1.0e-6) / ((double)slow + 1.0e-6), 7.943282347);
+            const double exact = std::pow (std::max (r, 1.0), 0.8 * punch);
+            const double error = std::abs ((double)transientEmphasis (fast, slow, (float)punch) - exact) / exact;
+            worstEmphasis = std::max (worstEmphasis, error);
+        }
+    EXPECT_LT (worstEmphasis, 1.0e-6);
 }

@@ -197,6 +197,8 @@ TEST_F (PresetFiles, NamesAreMadeFileSafe)
         { "\t\"Warm\" #1 \n", "Warm 1" },
         { "| lead <2> |", "lead 2" },
         { "..", ".." },
+        { "~lead", "~lead" },
+        { "~", "~" },
         { juce::String::repeatedString ("x", 200), juce::String::repeatedString ("x", 128) },
         { juce::CharPointer_UTF8 ("caf\xc3\xa9 \xe2\x80\x94 sp\xc3\xa4t"),
           juce::CharPointer_UTF8 ("caf\xc3\xa9 \xe2\x80\x94 sp\xc3\xa4t") },
@@ -205,7 +207,7 @@ TEST_F (PresetFiles, NamesAreMadeFileSafe)
     for (const auto& c : cases)
     {
         const auto path = processor->saveUserPreset (c.typed);
-        const auto file = presetFolder().getChildFile (c.stored + ".twpreset");
+        const juce::File file (presetFolder().getFullPathName() + "/" + c.stored + ".twpreset");
         EXPECT_EQ (path, file.getFullPathName()) << c.typed;
         EXPECT_TRUE (file.existsAsFile()) << c.typed;
         EXPECT_EQ (file.getParentDirectory(), presetFolder()) << c.typed;
@@ -350,6 +352,8 @@ TEST_F (PresetFiles, LoadReadsAnyFrameworkXmlWithTheRightRoot)
         { "<TarnwellPreset bypass=\"1.0\" input=\"9.0\" nonsense=\"4\" gain5=\"2\"/>", { { "gain5", 2.0f } } },
         { "<TarnwellPreset gain3=\"loud\" freq2=\"high\" thresh2=\"-99\"/>",
           { { "gain3", 0.0f }, { "freq2", 20.0f }, { "thresh2", -60.0f } } },
+        { "<TarnwellPreset gain3=\"nan\" q2=\"-nan\" freq4=\"1e40\" gain4=\"-1e300\"/>",
+          { { "gain3", 0.0f }, { "q2", 0.1f }, { "freq4", 20000.0f }, { "gain4", -18.0f } } },
         { "<TarnwellPreset/>", {} },
     };
 
