@@ -7,10 +7,15 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+
+// The libFuzzer entry points each fuzz target defines.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 namespace fuzzsupport
 {
@@ -116,12 +121,42 @@ inline bool leaveOutKnownFaults()
     return ! keep;
 }
 
-// JUCE 8.0.6 decodes text that is not valid UTF-8 (a lead byte at the end of the text) by reading past the end of
-// the string's buffer, in String::fromUTF8's jassert and in XmlDocument's parsing.
+// JUCE 8.0.6 decodes text that is not valid UTF-8 (a lead byte before the end of the text) by reading past the end
+// of the string's buffer, in XmlDocument's parsing among others; its own check (CharPointer_UTF8::isValidString)
+// passes such text when the missing continuation bytes are other bytes. Checked here byte by byte, up to the first
+// zero byte, where JUCE's text ends.
 inline bool isInvalidUtf8 (const char* bytes, size_t size)
 {
-    return leaveOutKnownFaults() &&
-           ! juce::CharPointer_UTF8::isValidString (bytes, (int)juce::jmin (size, (size_t)0x7fffffff));
+    if (! leaveOutKnownFaults())
+        return false;
+
+    const auto* p = reinterpret_cast<const uint8_t*> (bytes);
+    const auto* const end = p + size;
+    while (p < end && *p != 0)
+    {
+        const auto lead = *p++;
+        if (lead < 0x80)
+            continue;
+
+        const int extra = lead >= 0xc2 && lead <= 0xdf
+                              ? 1
+                              : (lead >= 0xe0 && lead <= 0xef ? 2 : (lead >= 0xf0 && lead <= 0xf4 ? 3 : -1));
+        if (extra < 0 || end - p < extra)
+            return true;
+
+        uint32_t codePoint = lead & (0x3fu >> extra);
+        for (int i = 0; i < extra; ++i, ++p)
+        {
+            if ((*p & 0xc0) != 0x80)
+                return true;
+            codePoint = (codePoint << 6) | (*p & 0x3fu);
+        }
+
+        const uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
+        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return true;
+    }
+    return false;
 }
 
 // JUCE 8.0.6's XML parser never returns from element content in which a processing instruction is followed,
