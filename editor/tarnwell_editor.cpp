@@ -103,9 +103,12 @@ juce::Rectangle<int> TarnwellEditor::toScreen (juce::Rectangle<float> designArea
     const auto w = designArea.getWidth() * scale;
     const auto h = designArea.getHeight() * scale;
 
-    return juce::Rectangle<int>::leftTopRightBottom (
-        saturatingInt (std::floor ((double)x)), saturatingInt (std::floor ((double)y)),
-        saturatingInt (std::ceil ((double)(x + w))), saturatingInt (std::ceil ((double)(y + h))));
+    const int left = saturatingInt (std::floor ((double)x));
+    const int top = saturatingInt (std::floor ((double)y));
+    const int right = saturatingInt (std::ceil ((double)(x + w)));
+    const int bottom = saturatingInt (std::ceil ((double)(y + h)));
+    // Width and height saturate too, where the edges lie at the ends of the int range.
+    return { left, top, saturatingInt ((double)right - (double)left), saturatingInt ((double)bottom - (double)top) };
 }
 
 juce::Font TarnwellEditor::handFont (float height) const

@@ -1,6 +1,7 @@
 #include "processor/preset_files.h"
 
 #include "processor/tarnwell_processor.h"
+#include "processor/xml_text_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,10 @@ juce::String TarnwellProcessor::saveUserPreset (const juce::String& name)
 bool TarnwellProcessor::loadUserPresetFile (const juce::File& file)
 {
     // Parsed from the file's text alone, so a document type in the file cannot pull in other files.
-    const auto xml = juce::XmlDocument::parse (file.loadFileAsString());
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+    const auto xml = parseOutsideXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (presetRootTag))
         return false;
 

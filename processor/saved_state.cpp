@@ -1,9 +1,22 @@
 #include "processor/tarnwell_processor.h"
+#include "processor/xml_text_guard.h"
 
 #include <cmath>
 
 namespace
 {
+// The framework's binary XML form ("VC2!", a 32-bit length, the text), read through the guarded parser.
+std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return {};
+    return parseOutsideXml (static_cast<const char*> (data) + 8, (std::size_t) juce::jmin (sizeInBytes - 8, length));
+}
+
 juce::String makeHeartPoints()
 {
     juce::String pts;
@@ -40,7 +53,7 @@ void TarnwellProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TarnwellProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (const auto xml = readStateBlock (data, sizeInBytes))
     {
         if (xml->getTagName().equalsIgnoreCase ("Tarnwell"))
         {

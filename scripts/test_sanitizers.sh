@@ -89,15 +89,12 @@ tsan_dir="$root/build-tsan"
 # Unit tests left out of the sanitizer run, each for a reported fault that its owner fixes:
 # - EditorFrame.TransformCentresThePageInOddWindows: TarnwellEditor::toScreen saturates both edges of a huge
 #   area to the int limits, and juce::Rectangle<int>::leftTopRightBottom then overflows computing the width.
-asan_known_faults='^unit\.EditorFrame\.TransformCentresThePageInOddWindows$'
-
 stage_asan() {
     configure "$asan_dir" gcc g++ -DQUILLORY_SANITIZE=ON || return 1
     build "$asan_dir" quillory_unit_tests || return 1
     local log="$asan_dir/unit-tests.log" started=$SECONDS status=0
-    (cd "$asan_dir" && with_display ctest -V --parallel "$jobs" -R '^unit\.' -E "$asan_known_faults") >"$log" 2>&1 \
+    (cd "$asan_dir" && with_display ctest -V --parallel "$jobs" -R '^unit\.') >"$log" 2>&1 \
         || status=1
-    echo "left out: $asan_known_faults"
     grep -E "tests passed|tests failed|^\s+[0-9]+ - " "$log" | tail -n 40
     scan_log "$log" || status=1
     say "unit tests under ASan+UBSan ran in $((SECONDS - started)) s (full log: $log)"

@@ -31,6 +31,17 @@ juce::MemoryBlock makeBlock (const juce::String& text, const char* magic = "VC2!
     return out.getMemoryBlock();
 }
 
+// A block around raw bytes, which need not be valid UTF-8.
+juce::MemoryBlock rawBlock (const char* bytes, size_t size)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int)size);
+    out.write (bytes, size);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 juce::MemoryBlock withLengthField (juce::MemoryBlock block, juce::int32 length)
 {
     const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32)length);
@@ -172,6 +183,11 @@ TEST (SavedState, BadBlocksChangeNothing)
         { "negative size", validBlock, -1 },
         { "size below the header", validBlock, 8 },
         { "random bytes", juce::MemoryBlock ("\x01\xff\x7f\x00\x80garbage\x00\x00\x00\x01", 16) },
+        // Text the framework's parser cannot take: it reads past broken UTF-8 and never returns from text
+        // after a processing instruction inside an element.
+        { "broken UTF-8 in a value", rawBlock ("<Tarnwell pen=\"\xc3\">x</Tarnwell>", 30) },
+        { "lone continuation byte", rawBlock ("<Tarnwell pen=\"black\" ab=\"\x80\"/>", 30) },
+        { "text after an instruction", makeBlock ("<Tarnwell pen=\"black\"><?x?>text</Tarnwell>") },
     };
 
     for (const auto& c : cases)

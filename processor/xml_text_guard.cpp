@@ -1,0 +1,89 @@
+#include "processor/xml_text_guard.h"
+
+#include <cstdint>
+#include <limits>
+
+bool isStrictUtf8 (const char* bytes, std::size_t size) noexcept
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*> (bytes);
+    const auto* const end = p + size;
+    while (p < end && *p != 0)
+    {
+        const auto lead = *p++;
+        if (lead < 0x80)
+            continue;
+
+        const int extra = lead >= 0xc2 && lead <= 0xdf   ? 1
+                          : lead >= 0xe0 && lead <= 0xef ? 2
+                          : lead >= 0xf0 && lead <= 0xf4 ? 3
+                                                         : -1;
+        if (extra < 0 || end - p < extra)
+            return false;
+
+        std::uint32_t codePoint = lead & (0x3fu >> extra);
+        for (int i = 0; i < extra; ++i, ++p)
+        {
+            if ((*p & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (*p & 0x3fu);
+        }
+
+        static constexpr std::uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
+        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+    }
+    return true;
+}
+
+bool mayHangXmlParser (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    for (;;)
+    {
+        const int close = p.indexOf (juce::CharPointer_ASCII ("?>"));
+        if (close < 0)
+            return false;
+        p += close + 2;
+
+        // What the parser's white-space skipping does next, from the end of the instruction.
+        for (auto q = p;;)
+        {
+            q.incrementToEndOfWhitespace();
+            if (q.isEmpty())
+                break;
+            if (*q != '<')
+                return true;
+
+            const bool comment = q[1] == '!' && q[2] == '-' && q[3] == '-';
+            const bool instruction = q[1] == '?';
+            if (! comment && ! instruction)
+                break;
+            q += comment ? 4 : 2;
+            const int end = q.indexOf (juce::CharPointer_ASCII (comment ? "-->" : "?>"));
+            if (end < 0)
+                break;
+            q += end + (comment ? 3 : 2);
+        }
+    }
+}
+
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* bytes, std::size_t size)
+{
+    if (size >= 3 && (std::uint8_t) bytes[0] == 0xef && (std::uint8_t) bytes[1] == 0xbb
+        && (std::uint8_t) bytes[2] == 0xbf)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+    // The text ends at its first zero byte, as the framework reads it.
+    for (std::size_t i = 0; i < size; ++i)
+        if (bytes[i] == 0)
+            size = i;
+    if (size > (std::size_t) std::numeric_limits<int>::max() || ! isStrictUtf8 (bytes, size))
+        return {};
+
+    const auto text = juce::String::fromUTF8 (bytes, (int) size);
+    if (mayHangXmlParser (text))
+        return {};
+    return juce::parseXML (text);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+// Parses XML text from outside (a saved state, a preset file) only when the framework's parser can take it:
+// the bytes up to the first zero must be strict UTF-8 (the parser reads past the end of broken sequences),
+// and no processing instruction may be followed by text inside an element (the parser never returns).
+// Anything else gives no element.
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* bytes, std::size_t size);
+
+bool isStrictUtf8 (const char* bytes, std::size_t size) noexcept;
+bool mayHangXmlParser (const juce::String& text);
