@@ -103,10 +103,11 @@ TEST_F (EditorFrame, TransformCentresThePageInOddWindows)
     EXPECT_NEAR (Inspector::offsetX (e), 10.0f, 1e-4f);
     EXPECT_EQ (editor.toScreen ({ 1.0f, 1.0f, 3.0f, 3.0f }), juce::Rectangle<int> (10, 0, 2, 2));
 
-    // Far outside the window the result saturates instead of overflowing.
+    // Far outside the window the result saturates instead of overflowing: edges and size alike.
     const auto huge = editor.toScreen ({ -1.0e12f, 0.0f, 2.0e12f, 10.0f });
     EXPECT_EQ (huge.getX(), std::numeric_limits<int>::min());
-    EXPECT_EQ (huge.getRight(), std::numeric_limits<int>::max());
+    EXPECT_EQ (huge.getWidth(), std::numeric_limits<int>::max());
+    EXPECT_EQ (editor.toScreen ({ 0.0f, 0.0f, 1.0e12f, 10.0f }).getRight(), std::numeric_limits<int>::max());
 }
 
 TEST_F (EditorFrame, ResizingClosesTheInlineField)
