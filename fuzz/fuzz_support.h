@@ -3,6 +3,7 @@
 // Shared set-up of the fuzz targets: a private home folder, the JUCE runtime, and checks that stop the
 // fuzzer with a message when the processor breaks one of its promises.
 #include "processor/tarnwell_processor.h"
+#include "processor/xml_text_guard.h"
 
 #include <juce_events/juce_events.h>
 
@@ -127,36 +128,7 @@ inline bool leaveOutKnownFaults()
 // zero byte, where JUCE's text ends.
 inline bool isInvalidUtf8 (const char* bytes, size_t size)
 {
-    if (! leaveOutKnownFaults())
-        return false;
-
-    const auto* p = reinterpret_cast<const uint8_t*> (bytes);
-    const auto* const end = p + size;
-    while (p < end && *p != 0)
-    {
-        const auto lead = *p++;
-        if (lead < 0x80)
-            continue;
-
-        const int extra = lead >= 0xc2 && lead <= 0xdf
-                              ? 1
-                              : (lead >= 0xe0 && lead <= 0xef ? 2 : (lead >= 0xf0 && lead <= 0xf4 ? 3 : -1));
-        if (extra < 0 || end - p < extra)
-            return true;
-
-        uint32_t codePoint = lead & (0x3fu >> extra);
-        for (int i = 0; i < extra; ++i, ++p)
-        {
-            if ((*p & 0xc0) != 0x80)
-                return true;
-            codePoint = (codePoint << 6) | (*p & 0x3fu);
-        }
-
-        const uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
-        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return true;
-    }
-    return false;
+    return leaveOutKnownFaults() && ! ::isStrictUtf8 (bytes, size);
 }
 
 // JUCE 8.0.6's XML parser never returns from element content in which a processing instruction is followed,
@@ -165,37 +137,7 @@ inline bool isInvalidUtf8 (const char* bytes, size_t size)
 // looking for other faults.
 inline bool mayHangXmlParser (const juce::String& text)
 {
-    if (! leaveOutKnownFaults())
-        return false;
-
-    auto p = text.getCharPointer();
-    for (;;)
-    {
-        const int close = p.indexOf (juce::CharPointer_ASCII ("?>"));
-        if (close < 0)
-            return false;
-        p += close + 2;
-
-        // What the parser's white-space skipping does next, from the end of the instruction.
-        for (auto q = p;;)
-        {
-            q.incrementToEndOfWhitespace();
-            if (q.isEmpty())
-                break;
-            if (*q != '<')
-                return true;
-
-            const bool comment = q[1] == '!' && q[2] == '-' && q[3] == '-';
-            const bool instruction = q[1] == '?';
-            if (! comment && ! instruction)
-                break;
-            q += comment ? 4 : 2;
-            const int end = q.indexOf (juce::CharPointer_ASCII (comment ? "-->" : "?>"));
-            if (end < 0)
-                break;
-            q += end + (comment ? 3 : 2);
-        }
-    }
+    return leaveOutKnownFaults() && ::mayHangXmlParser (text);
 }
 
 // The state tree without its "PARAM" children, and every parameter's normalised value: what a restore must

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     require (size == 0 ? (file.deleteFile() && file.create().wasOk()) : file.replaceWithData (data, size),
              "cannot write " + file.getFullPathName());
     const auto text = file.loadFileAsString();
-    if (isInvalidUtf8 (text.toRawUTF8(), std::strlen (text.toRawUTF8())) || mayHangXmlParser (text))
+    if (isInvalidUtf8 (text.toRawUTF8(), std::strlen (text.toRawUTF8())) || fuzzsupport::mayHangXmlParser (text))
         return -1;
 
     {

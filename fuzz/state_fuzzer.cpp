@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > 8 && isInvalidUtf8 (reinterpret_cast<const char*> (data + 8), size - 8))
         return -1;
     const auto text = blockText (data, size);
-    if (mayHangXmlParser (text))
+    if (fuzzsupport::mayHangXmlParser (text))
         return -1;
 
     {
