@@ -1,4 +1,5 @@
 #include "processor/parameter_layout.h"
+#include "processor/ranged_parameters.h"
 #include "processor/tarnwell_processor.h"
 
 namespace
@@ -35,11 +36,13 @@ bool TarnwellProcessor::isSlotB() const
 juce::ValueTree TarnwellProcessor::snapshotBandParameters() const
 {
     juce::ValueTree snapshot ("OtherVersion");
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (! isGlobalParameter (ranged->getParameterID()))
-                snapshot.setProperty (ranged->getParameterID(), (double)ranged->convertFrom0to1 (ranged->getValue()),
-                                      nullptr);
+    forEachRangedParameter (*this,
+                            [&snapshot] (juce::RangedAudioParameter& p)
+                            {
+                                if (! isGlobalParameter (p.getParameterID()))
+                                    snapshot.setProperty (p.getParameterID(), (double)p.convertFrom0to1 (p.getValue()),
+                                                          nullptr);
+                            });
     return snapshot;
 }
 

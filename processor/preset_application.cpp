@@ -1,5 +1,6 @@
 #include "processor/factory_presets.h"
 #include "processor/parameter_layout.h"
+#include "processor/ranged_parameters.h"
 #include "processor/tarnwell_processor.h"
 
 #include <cmath>
@@ -18,12 +19,6 @@ struct PresetTreeWriter
     }
 };
 
-template <typename Fn> void forEachRangedParameter (juce::AudioProcessor& processor, Fn&& fn)
-{
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            fn (*ranged);
-}
 } // namespace
 
 void TarnwellProcessor::loadFactoryPreset (int index)
@@ -68,10 +63,9 @@ void TarnwellProcessor::loadFactoryPreset (int index)
 juce::ValueTree TarnwellProcessor::createDefaultPresetTree() const
 {
     juce::ValueTree tree ("Preset");
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            tree.setProperty (ranged->getParameterID(), (double)ranged->convertFrom0to1 (ranged->getDefaultValue()),
-                              nullptr);
+    forEachRangedParameter (
+        *this, [&tree] (juce::RangedAudioParameter& p)
+        { tree.setProperty (p.getParameterID(), (double)p.convertFrom0to1 (p.getDefaultValue()), nullptr); });
     return tree;
 }
 

@@ -1,3 +1,4 @@
+#include "processor/ranged_parameters.h"
 #include "processor/tarnwell_processor.h"
 #include "processor/xml_text_guard.h"
 
@@ -11,10 +12,10 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     constexpr juce::uint32 magic = 0x21324356;
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
         return {};
-    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     if (length <= 0)
         return {};
-    return parseOutsideXml (static_cast<const char*> (data) + 8, (std::size_t) juce::jmin (sizeInBytes - 8, length));
+    return parseOutsideXml (static_cast<const char*> (data) + 8, (std::size_t)juce::jmin (sizeInBytes - 8, length));
 }
 
 juce::String makeHeartPoints()
@@ -61,20 +62,18 @@ void TarnwellProcessor::setStateInformation (const void* data, int sizeInBytes)
 
             // A parameter the block does not hold keeps its value (the parameter state would reset it
             // to its default when it adds the missing child).
-            for (auto* p : getParameters())
-            {
-                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-                {
-                    const auto& id = ranged->getParameterID();
-                    if (! restored.getChildWithProperty ("id", id).isValid())
-                    {
-                        juce::ValueTree child ("PARAM");
-                        child.setProperty ("id", id, nullptr);
-                        child.setProperty ("value", (double)parameters.getRawParameterValue (id)->load(), nullptr);
-                        restored.appendChild (child, nullptr);
-                    }
-                }
-            }
+            forEachRangedParameter (*this,
+                                    [this, &restored] (juce::RangedAudioParameter& p)
+                                    {
+                                        const auto& id = p.getParameterID();
+                                        if (restored.getChildWithProperty ("id", id).isValid())
+                                            return;
+                                        juce::ValueTree child ("PARAM");
+                                        child.setProperty ("id", id, nullptr);
+                                        child.setProperty (
+                                            "value", (double)parameters.getRawParameterValue (id)->load(), nullptr);
+                                        restored.appendChild (child, nullptr);
+                                    });
             parameters.replaceState (restored);
         }
     }
