@@ -72,16 +72,6 @@ TarnwellEditor::~TarnwellEditor()
         inlineEditor->removeListener (this);
 }
 
-void TarnwellEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (pageColour);
-}
-
-void TarnwellEditor::timerCallback()
-{
-    repaint();
-}
-
 void TarnwellEditor::resized()
 {
     const auto w = (float)getWidth(), h = (float)getHeight();
@@ -114,23 +104,4 @@ juce::Rectangle<int> TarnwellEditor::toScreen (juce::Rectangle<float> designArea
 juce::Font TarnwellEditor::handFont (float height) const
 {
     return juce::Font (juce::FontOptions (handTypeface).withHeight (height));
-}
-
-void TarnwellEditor::closeInlineEditor (bool commit)
-{
-    juce::ignoreUnused (commit);
-
-    if (inlineEditor == nullptr)
-        return;
-
-    // Detached before it is hidden, so the focus loss that hiding causes cannot come back in here.
-    std::shared_ptr<juce::TextEditor> field (std::move (inlineEditor));
-    field->removeListener (this);
-    field->setVisible (false);
-    removeChildComponent (field.get());
-    inlineEditorTarget.clear();
-
-    // The field may be inside one of its own callbacks: release it once that has returned.
-    juce::MessageManager::callAsync ([field] {});
-    repaint();
 }

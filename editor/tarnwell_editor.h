@@ -24,6 +24,15 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
     // The smallest whole-pixel window rectangle holding a design-space rectangle.
     juce::Rectangle<int> toScreen (juce::Rectangle<float> designArea) const;
 
@@ -47,11 +56,69 @@ public:
                        juce::Colour colour, juce::Justification justification) const;
 
 private:
+    // Painting: page, header and controls (page_painting.cpp), graph and curves (graph_painting.cpp),
+    // dots and their marks (band_dots.cpp), band rows (band_rows.cpp).
+    void drawBandMarks (juce::Graphics& g, int band, const BandSettings& settings);
+    void drawBandDot (juce::Graphics& g, int band);
+
+    // Timer, analyser and meters (analyser_meters.cpp).
     void timerCallback() override;
+    void drawAnalyser (juce::Graphics& g);
+    void drawMeter (juce::Graphics& g, int meter, float x);
 
+    // Pointer gestures, selection and cursor (pointer_gestures.cpp, parameter_gestures.cpp).
+    void updateMouseCursor();
+    int getNumSelectedBands() const;
+    void beginGesture (const juce::String& paramId);
+    void endAllGestures();
+    void setParameterValue (const juce::String& paramId, float plainValue);
+
+    // Header words and the two-step reset (header_words.cpp).
+    bool handleHeaderClick (juce::Point<float> p);
+    bool isResetArmed() const;
+
+    // Inline value and name entry (inline_entry.cpp).
+    void openValueEditor (const ClickableWord& word);
+    void showNamingBox();
     void closeInlineEditor (bool commit);
+    void textEditorReturnKeyPressed (juce::TextEditor& field) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor& field) override;
+    void textEditorFocusLost (juce::TextEditor& field) override;
 
+    // Band-shape and preset menus (band_shape_menu.cpp, preset_menu.cpp).
+    void showBandShapeMenu (int band);
+    void showPresetMenu();
+    void handlePresetMenuResult (int itemId);
+    void setBandShape (int band, int type, bool brickwall);
+    void stepPreset (int direction);
+
+    // Doodles, rubber and the pen-drawn target line (doodles.cpp, rubber.cpp, pen_fit.cpp).
+    void addFitLinePoint (juce::Point<float> p);
+    void fitBandsToDrawnLine();
+    void applyFittedBands (const BandArray& before, const BandArray& after);
+    void rubAt (juce::Point<float> p);
+    void eraseDoodlesNear (juce::Point<float> p);
+    void flattenRubbedRegion();
+    void storeDoodle();
+    const std::vector<DoodleStroke>& getDoodleStrokes();
+
+    // Onboarding tour (tour.cpp).
+    void startTour();
+    void stopTour();
+    juce::Rectangle<float> getTourTargetArea() const;
+    void drawTour (juce::Graphics& g);
+    bool handleTourClick (juce::Point<float> p);
+
+    // Test and benchmark views of the private state, one per concern.
     friend struct TarnwellEditorInspector;
+    friend struct PaintingProbe;
+    friend struct MeterProbe;
+    friend struct GestureProbe;
+    friend struct EntryProbe;
+    friend struct DoodleProbe;
+    friend struct TourProbe;
+    friend struct MeterBenchAccess;
+    friend struct PenBenchAccess;
 
     // Level meters: input left, input right, output left, output right.
     std::array<float, 4> meterLevelDb{ -100.0f, -100.0f, -100.0f, -100.0f };

@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake g++ pkg-config dpkg-dev ca-certificates libasound2-dev libjack-jackd2-dev libfreetype-dev
       libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
       libxrandr-dev libxrender-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
-      libgl-dev xvfb xauth x11-utils xdotool ccache libgtest-dev clang libclang-rt-14-dev curl)
+      libgl-dev xvfb xauth x11-utils x11-apps xdotool python3 ccache libgtest-dev clang libclang-rt-14-dev curl)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
