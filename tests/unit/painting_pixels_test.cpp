@@ -351,7 +351,9 @@ TEST_F (PaintingPixels, PageKeepsItsProportionsAtEverySize)
             EXPECT_EQ (image.getPixelAt (juce::roundToInt (s.offsetX), 300).getARGB(), marginColour.getARGB());
         }
         if (s.offsetY > 0)
+        {
             EXPECT_TRUE (isPage (image.getPixelAt (500, juce::roundToInt (s.offsetY) / 2)));
+        }
     }
 }
 
@@ -374,10 +376,8 @@ TEST_F (PaintingPixels, HeaderChoicesAreInkedAndRinged)
         for (int k = 0; k < 5; ++k)
         {
             const auto n = blueIn (image, areas[(size_t)k].expanded (2, 0));
-            if (k == c.circled)
-                EXPECT_GT (n, 20) << k;
-            else
-                EXPECT_EQ (n, 0) << k;
+            EXPECT_EQ (n > 20, k == c.circled) << k;
+            EXPECT_EQ (n == 0, k != c.circled) << k;
         }
     }
 
@@ -424,8 +424,12 @@ TEST_F (PaintingPixels, InputKnobPointsAtItsValue)
         const auto image = page.paint();
         EXPECT_GT (countPixels (image, around (pointerAt (c.dB), 1, 1), isBlueInk), 0);
         for (float other : { -24.0f, 0.0f, 24.0f })
+        {
             if (std::abs (other - c.dB) > 10.0f)
+            {
                 EXPECT_EQ (countPixels (image, around (pointerAt (other), 1, 1), isBlueInk), 0) << other;
+            }
+        }
         EXPECT_EQ (countPixels (image, valueText, isBlueInk) > 10, c.valueInInk);
         EXPECT_GT (countPixels (image, valueText, [] (juce::Colour col) { return ! isPage (col); }), 10);
     }
