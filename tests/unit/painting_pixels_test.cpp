@@ -509,6 +509,14 @@ TEST_F (PaintingPixels, DoodlesRubberAndSelectionBox)
     EXPECT_GT (countPixels (boxed, { 299, 170, 1, 20 }, isPage), 3);     // and the gaps between them
     Probe::setLasso (page.editor, {});
 
+    // Stored doodles are red whatever their ink.
+    Probe::setStoredDoodles (page.editor, { { { { 400, 150 }, { 440, 160 }, { 480, 150 } }, false },
+                                            { { { 400, 330 }, { 440, 340 }, { 480, 330 } }, true } });
+    const auto stored = page.paint();
+    EXPECT_GT (countPixels (stored, around ({ 440, 157.5f }, 3, 3), isRed), 3);
+    EXPECT_GT (countPixels (stored, around ({ 440, 337.5f }, 3, 3), isRed), 3);
+    Probe::setStoredDoodles (page.editor, {});
+
     // A doodle of one point is a red blot.
     Probe::setDoodlePoints (page.editor, { { 500, 300 } });
     const auto blot = page.paint();

@@ -54,6 +54,12 @@ struct PaintingProbe
     {
         e.doodlePoints = std::move (points);
     }
+    // Stored doodles as parsed at the state's current stamp, so they are not parsed again.
+    static void setStoredDoodles (TarnwellEditor& e, std::vector<DoodleStroke> strokes)
+    {
+        e.doodleCache = std::move (strokes);
+        e.doodleCacheStamp = e.processor.parameters.state.getChildWithName ("Doodles").getProperty ("v");
+    }
     static void hideTour (TarnwellEditor& e) { e.tourStep = -1; }
     static bool resetArmed (const TarnwellEditor& e) { return e.isResetArmed(); }
     static void armReset (TarnwellEditor& e)
