@@ -78,6 +78,7 @@ void runScenario (const char* name, int width, bool mixed)
 
     std::sort (ms.begin(), ms.end());
     const auto at = [&] (double share) { return ms[(size_t)std::floor (share * (double)(ms.size() - 1))]; };
+    std::printf ("%s min: %.2f ms\n", name, ms.front());
     std::printf ("%s median: %.2f ms\n", name, at (0.5));
     std::printf ("%s p90: %.2f ms\n", name, at (0.9));
     std::printf ("%s max: %.2f ms\n", name, ms.back());

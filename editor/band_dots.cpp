@@ -1,5 +1,6 @@
 #include "editor/tarnwell_editor.h"
 
+#include "editor/clipped_drawing.h"
 #include "editor/editor_palette.h"
 #include "editor/ink_primitives.h"
 #include "editor/page_geometry.h"
@@ -28,7 +29,7 @@ void fillDashed (juce::Graphics& g, const juce::Path& outline, float dash, float
     const float pattern[] = { dash, gap };
     juce::Path dashed;
     juce::PathStrokeType (thickness).createDashedStroke (dashed, outline, pattern, 2);
-    g.fillPath (dashed);
+    fillPathWithin (g, dashed);
 }
 } // namespace
 
@@ -57,12 +58,12 @@ void TarnwellEditor::drawBandMarks (juce::Graphics& g, int band, const BandSetti
             head.startNewSubPath (x - 4.0f, ty - 6.0f * d);
             head.lineTo (x + 0.5f, ty);
             head.lineTo (x + 5.0f, ty - 6.0f * d);
-            strokeInk (g, head, ink, 1.4f);
+            strokeInkWithin (g, head, ink, 1.4f);
         }
 
         const auto live = juce::jlimit (-20.0f, 20.0f, b.gainDb + processor.bandDynGainDb[(size_t)band].load());
         g.setColour (ink.withAlpha ((juce::uint8)0xcc));
-        g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ x, gainToY (live) }));
+        fillEllipseWithin (g, juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ x, gainToY (live) }));
     }
 
     if (b.tube > 0.0005f)
@@ -71,7 +72,7 @@ void TarnwellEditor::drawBandMarks (juce::Graphics& g, int band, const BandSetti
         wave.reserve (19);
         for (int h = 0; h < 19; ++h)
             wave.emplace_back (x + 15.0f + (float)h, y + 12.0f + std::sin (0.7f * (float)h) * (3.0f * b.tube + 1.5f));
-        strokeInk (g, wobblePath (wave, 110u + (std::uint32_t)band, 0.3f, false), redPenColour, 1.2f);
+        strokeInkWithin (g, wobblePath (wave, 110u + (std::uint32_t)band, 0.3f, false), redPenColour, 1.2f);
     }
 
     if (std::abs (b.punch) > 0.0005f)
@@ -79,7 +80,7 @@ void TarnwellEditor::drawBandMarks (juce::Graphics& g, int band, const BandSetti
         const auto l = 7.0f * std::abs (b.punch) + 5.0f;
         const auto e = y - 10.0f;
         const auto peak = b.punch > 0.0f ? e - l : e - 0.35f * l;
-        strokeInk (
+        strokeInkWithin (
             g,
             wobblePath ({ { x + 14.0f, e }, { x + 18.0f, e }, { x + 20.0f, peak }, { x + 24.0f, e }, { x + 30.0f, e } },
                         120u + (std::uint32_t)band, 0.2f, false),
@@ -111,13 +112,13 @@ void TarnwellEditor::drawBandDot (juce::Graphics& g, int band)
     const auto ring = wobblePath (dotRing (x, y, r, r, 1.1f, 0.8f), 70u + (std::uint32_t)band, 0.8f, false);
     const auto strong = band == focusBand || selectedBands[(size_t)band];
     g.setColour (strong ? pageColour : pageColour.withAlpha ((juce::uint8)0xd9));
-    g.fillEllipse (circle);
-    strokeInk (g, ring, ink, strong ? 2.4f : 1.5f);
+    fillEllipseWithin (g, circle);
+    strokeInkWithin (g, ring, ink, strong ? 2.4f : 1.5f);
     drawHandText (g, number, x, y + 6.0f, 18.0f, ink, juce::Justification::horizontallyCentred);
 
     if (band == processor.soloBand.load())
     {
-        strokeInk (
+        strokeInkWithin (
             g, wobblePath (dotRing (x, y, r + 5.0f, r + 4.0f, 1.08f, 2.2f), 140u + (std::uint32_t)band, 0.9f, false),
             ink, 1.3f);
         drawHandText (g, "solo", x, y - r - 10.0f, 19.0f, ink, juce::Justification::horizontallyCentred);

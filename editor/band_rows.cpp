@@ -1,5 +1,6 @@
 #include "editor/tarnwell_editor.h"
 
+#include "editor/clipped_drawing.h"
 #include "editor/editor_palette.h"
 #include "editor/ink_primitives.h"
 #include "editor/page_layout.h"
@@ -53,17 +54,17 @@ void TarnwellEditor::paintBandRows (juce::Graphics& g, const BandArray& bands, j
 
         if (! b.on)
         {
-            strokeInk (g,
-                       wobblePath ({ { X - 2.0f, 464.0f }, { X + tw * 0.5f, 463.0f }, { X + tw + 3.0f, 462.0f } },
-                                   30u + (std::uint32_t)i, 0.6f, false),
-                       ink.withMultipliedAlpha (0.8f), 1.3f);
+            strokeInkWithin (g,
+                             wobblePath ({ { X - 2.0f, 464.0f }, { X + tw * 0.5f, 463.0f }, { X + tw + 3.0f, 462.0f } },
+                                         30u + (std::uint32_t)i, 0.6f, false),
+                             ink.withMultipliedAlpha (0.8f), 1.3f);
         }
         else if (i == focusBand || selectedBands[(size_t)i])
         {
             std::vector<juce::Point<float>> points;
             for (float t = 0.0f; t <= tw + 4.0f; t += 4.0f)
                 points.emplace_back (X - 2.0f + t, 478.0f + 0.008f * t);
-            strokeInk (g, wobblePath (points, 50u + (std::uint32_t)i, 0.8f, false), ink, 1.6f);
+            strokeInkWithin (g, wobblePath (points, 50u + (std::uint32_t)i, 0.8f, false), ink, 1.6f);
         }
 
         drawHandText (g, formatFreqText (b.freq), X, 512.0f, 24.0f, valueColour, left);
@@ -99,9 +100,9 @@ void TarnwellEditor::paintBandRows (juce::Graphics& g, const BandArray& bands, j
         drawHandText (g, "dyn", X, 632.0f, 19.0f, labelColour (s.dyn), left);
         bandDynWordAreas[(size_t)i] = { X - 2.0f, 606.0f, dynWidth + 6.0f, 32.0f };
         if (s.dyn)
-            strokeInk (g,
-                       wobblePath (underline (X - 1.0f, 636.0f, dynWidth + 2.0f), 90u + (std::uint32_t)i, 0.6f, false),
-                       ink, 1.2f);
+            strokeInkWithin (
+                g, wobblePath (underline (X - 1.0f, 636.0f, dynWidth + 2.0f), 90u + (std::uint32_t)i, 0.6f, false), ink,
+                1.2f);
 
         const auto T = X + dynWidth + 6.0f;
         const auto threshText = juce::String (juce::roundToInt (s.threshDb));
@@ -119,9 +120,9 @@ void TarnwellEditor::paintBandRows (juce::Graphics& g, const BandArray& bands, j
         const auto tubeOn = s.tube > 0.0005f;
         drawHandText (g, "tube", X, 672.0f, 19.0f, labelColour (tubeOn), left);
         if (tubeOn)
-            strokeInk (g,
-                       wobblePath (underline (X - 1.0f, 676.0f, tubeWidth + 2.0f), 95u + (std::uint32_t)i, 0.6f, false),
-                       ink, 1.2f);
+            strokeInkWithin (
+                g, wobblePath (underline (X - 1.0f, 676.0f, tubeWidth + 2.0f), 95u + (std::uint32_t)i, 0.6f, false),
+                ink, 1.2f);
         drawHandText (g, tubeOn ? juce::String (juce::roundToInt (s.tube * 100.0f)) + "%" : juce::String ("off"),
                       X + 38.0f, 672.0f, 22.0f, effectValueColour (tubeOn), left);
         clickableWords.push_back ({ { X - 4.0f, 644.0f, 118.0f, 36.0f }, bandParamID ("tube", i), i });
@@ -130,7 +131,7 @@ void TarnwellEditor::paintBandRows (juce::Graphics& g, const BandArray& bands, j
         const auto punchOn = std::abs (s.punch) > 0.0005f;
         drawHandText (g, "trans", X, 712.0f, 19.0f, labelColour (punchOn), left);
         if (punchOn)
-            strokeInk (
+            strokeInkWithin (
                 g, wobblePath (underline (X - 1.0f, 716.0f, transWidth + 2.0f), 100u + (std::uint32_t)i, 0.6f, false),
                 ink, 1.2f);
         drawHandText (g, punchOn ? signedWhole (juce::roundToInt (s.punch * 100.0f)) : juce::String ("off"), X + 42.0f,

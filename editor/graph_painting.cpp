@@ -1,5 +1,6 @@
 #include "editor/tarnwell_editor.h"
 
+#include "editor/clipped_drawing.h"
 #include "editor/editor_palette.h"
 #include "editor/ink_primitives.h"
 #include "editor/page_geometry.h"
@@ -11,7 +12,6 @@
 namespace
 {
 constexpr float gridTop = 78.0f, gridHeight = 320.0f;
-constexpr int hatchGroup = 4; // hatch lines per fill
 
 // A rectangle's outline as dashes, filled in the current colour.
 void fillDashedOutline (juce::Graphics& g, const juce::Path& outline, float dash, float gap, float thickness)
@@ -19,7 +19,7 @@ void fillDashedOutline (juce::Graphics& g, const juce::Path& outline, float dash
     const float pattern[] = { dash, gap };
     juce::Path dashed;
     juce::PathStrokeType (thickness).createDashedStroke (dashed, outline, pattern, 2);
-    g.fillPath (dashed);
+    fillPathWithin (g, dashed);
 }
 } // namespace
 
@@ -91,29 +91,17 @@ void TarnwellEditor::paintCurves (juce::Graphics& g, const BandArray& bands, juc
         region.closeSubPath();
         {
             juce::Graphics::ScopedSaveState hatched (g);
+            // The region's own bounds first: the same clip, but every hatch fill then spans only its rows.
+            g.reduceClipRegion (region.getBounds().getSmallestIntegerContainer().expanded (1));
             g.reduceClipRegion (region);
-            // Lines that never touch one another, filled a few at a time: the same pixels as one fill per line,
-            // with far fewer passes over the clip.
             g.setColour (ink.withAlpha (0.22f));
-            juce::Path hatch;
-            int inGroup = 0;
             for (float xs = -228.0f; xs < 950.0f; xs += 7.0f)
-            {
-                hatch.addLineSegment ({ xs, 398.0f, xs + 320.0f, 78.0f }, 0.9f);
-                if (++inGroup == hatchGroup)
-                {
-                    g.fillPath (hatch);
-                    hatch.clear();
-                    inGroup = 0;
-                }
-            }
-            if (inGroup > 0)
-                g.fillPath (hatch);
+                g.drawLine (xs, 398.0f, xs + 320.0f, 78.0f, 0.9f);
         }
-        strokeInk (g, wobblePath (focusCurve, 5u, 0.4f, true), ink.withMultipliedAlpha (0.5f), 1.0f);
+        strokeInkWithin (g, wobblePath (focusCurve, 5u, 0.4f, true), ink.withMultipliedAlpha (0.5f), 1.0f);
     }
 
-    strokeInk (g, wobblePath (summedCurve, 9u, 0.7f, true), ink, 2.6f);
+    strokeInkWithin (g, wobblePath (summedCurve, 9u, 0.7f, true), ink, 2.6f);
 
     if (rubbing && ! rubPath.empty())
     {
@@ -128,26 +116,26 @@ void TarnwellEditor::paintCurves (juce::Graphics& g, const BandArray& bands, juc
     }
 
     if (! fitLinePoints.empty())
-        strokeInk (g, wobblePath (fitLinePoints, 13u, 0.3f, false), ink, 2.2f);
+        strokeInkWithin (g, wobblePath (fitLinePoints, 13u, 0.3f, false), ink, 2.2f);
     else if (fadingFitLineAlpha > 0.0f && ! fadingFitLine.empty())
-        strokeInk (g, wobblePath (fadingFitLine, 13u, 0.3f, false), ink.withMultipliedAlpha (0.6f * fadingFitLineAlpha),
-                   2.2f);
+        strokeInkWithin (g, wobblePath (fadingFitLine, 13u, 0.3f, false),
+                         ink.withMultipliedAlpha (0.6f * fadingFitLineAlpha), 2.2f);
 }
 
 void TarnwellEditor::paintDoodlesAndSelection (juce::Graphics& g)
 {
     const auto& strokes = getDoodleStrokes();
     for (size_t k = 0; k < strokes.size(); ++k)
-        strokeInk (g, smoothWobblyPath (strokes[k].points, 200u + (std::uint32_t)k), redPenColour, 1.7f);
+        strokeInkWithin (g, smoothWobblyPath (strokes[k].points, 200u + (std::uint32_t)k), redPenColour, 1.7f);
 
     if (doodlePoints.size() >= 2)
     {
-        strokeInk (g, smoothWobblyPath (doodlePoints, 199u), redPenColour, 1.7f);
+        strokeInkWithin (g, smoothWobblyPath (doodlePoints, 199u), redPenColour, 1.7f);
     }
     else if (doodlePoints.size() == 1)
     {
         g.setColour (redPenColour);
-        g.fillEllipse (juce::Rectangle<float> (2.4f, 2.4f).withCentre (doodlePoints.front()));
+        fillEllipseWithin (g, juce::Rectangle<float> (2.4f, 2.4f).withCentre (doodlePoints.front()));
     }
 
     if (lassoActive && lassoArea.getWidth() > 0.0f && lassoArea.getHeight() > 0.0f)

@@ -1,5 +1,6 @@
 #include "editor/tarnwell_editor.h"
 
+#include "editor/clipped_drawing.h"
 #include "editor/editor_palette.h"
 #include "editor/ink_primitives.h"
 #include "editor/page_layout.h"
@@ -126,10 +127,10 @@ void TarnwellEditor::paintHeader (juce::Graphics& g, juce::Colour ink)
                       juce::Justification::horizontallyCentred);
         (i == 0 ? slotAArea : slotBArea) = { x - 15.0f, 32.0f, 30.0f, 36.0f };
         if (active)
-            strokeInk (g,
-                       wobblePath (ringPoints (x, 51.0f, 14.0f, 15.0f, 50, 1.1f, 0.6f, 0.06f), i == 0 ? 61u : 62u, 0.8f,
-                                   false),
-                       ink, 1.5f);
+            strokeInkWithin (g,
+                             wobblePath (ringPoints (x, 51.0f, 14.0f, 15.0f, 50, 1.1f, 0.6f, 0.06f), i == 0 ? 61u : 62u,
+                                         0.8f, false),
+                             ink, 1.5f);
     }
     drawHandText (g, "/", 241.0f, 60.0f, 22.0f, pencilColour.withAlpha (0.6f),
                   juce::Justification::horizontallyCentred);
@@ -148,10 +149,11 @@ void TarnwellEditor::paintHeader (juce::Graphics& g, juce::Colour ink)
     drawHandText (g, "sidechain", words.sidechainX, 60.0f, 17.0f, sidechainOn ? ink : pencilColour,
                   juce::Justification::left);
     if (sidechainOn)
-        strokeInk (g,
-                   wobblePath (underlinePoints (words.sidechainX - 1.0f, 64.0f, 3.0f, words.sidechainWidth + 2.0f),
-                               197u, 0.6f, false),
-                   ink, 1.2f);
+        strokeInkWithin (
+            g,
+            wobblePath (underlinePoints (words.sidechainX - 1.0f, 64.0f, 3.0f, words.sidechainWidth + 2.0f), 197u, 0.6f,
+                        false),
+            ink, 1.2f);
     sidechainArea = words.sidechainArea;
 
     // Bypass.
@@ -159,7 +161,8 @@ void TarnwellEditor::paintHeader (juce::Graphics& g, juce::Colour ink)
     bypassArea = { 22.0f, 6.0f, textWidth (handFont (18.0f), "bypass") + 8.0f, 26.0f };
     drawHandText (g, "bypass", 26.0f, 25.0f, 18.0f, bypassOn ? redPenColour : pencilColour, juce::Justification::left);
     if (bypassOn)
-        drawSketchEllipse (g, bypassArea.expanded (4.0f, 1.0f), redPenColour, 160u);
+        drawWithin (g, bypassArea.expanded (10.0f, 7.0f),
+                    [&] { drawSketchEllipse (g, bypassArea.expanded (4.0f, 1.0f), redPenColour, 160u); });
 
     // Oversampling.
     const auto x0 = bypassArea.getRight() + 22.0f;
@@ -173,7 +176,8 @@ void TarnwellEditor::paintHeader (juce::Graphics& g, juce::Colour ink)
         drawHandText (g, oversamplingText (k), area.getX() + 4.0f, 25.0f, 17.0f,
                       k == chosen ? ink : pencilColour.withAlpha (0.75f), juce::Justification::left);
         if (k == chosen)
-            drawSketchEllipse (g, area.expanded (2.0f, 0.0f), ink, 161u + (std::uint32_t)k);
+            drawWithin (g, area.expanded (8.0f, 6.0f),
+                        [&] { drawSketchEllipse (g, area.expanded (2.0f, 0.0f), ink, 161u + (std::uint32_t)k); });
     }
 
     paintPresetBox (g, ink);
@@ -182,8 +186,9 @@ void TarnwellEditor::paintHeader (juce::Graphics& g, juce::Colour ink)
     bluePenArea = { 700.0f, 14.0f, 110.0f, 22.0f };
     blackPenArea = { 830.0f, 14.0f, 110.0f, 22.0f };
     const auto black = isBlackPen();
-    drawPenIcon (g, bluePenArea, false, ! black);
-    drawPenIcon (g, blackPenArea, true, black);
+    // The chosen pen's ring reaches 10 units beyond the icon at the sides and 7 above and below.
+    drawWithin (g, bluePenArea.expanded (24.0f), [&] { drawPenIcon (g, bluePenArea, false, ! black); });
+    drawWithin (g, blackPenArea.expanded (24.0f), [&] { drawPenIcon (g, blackPenArea, true, black); });
     drawHandText (g, "blue pen", bluePenArea.getCentreX(), 66.0f, 18.0f, pencilColour,
                   juce::Justification::horizontallyCentred);
     drawHandText (g, "black pen", blackPenArea.getCentreX(), 66.0f, 18.0f, pencilColour,
@@ -201,11 +206,11 @@ void TarnwellEditor::paintPresetBox (juce::Graphics& g, juce::Colour ink)
     g.setColour (pageColour);
     g.fillRect (presetBoxArea);
     const auto& box = presetBoxArea;
-    strokeInk (g,
-               wobblePath ({ box.getTopLeft(), box.getTopRight(), box.getBottomRight(), box.getBottomLeft(),
-                             box.getTopLeft().translated (0.6f, -1.0f) },
-                           150u, 0.5f, false),
-               pencilColour.withAlpha (0.7f), 1.1f);
+    strokeInkWithin (g,
+                     wobblePath ({ box.getTopLeft(), box.getTopRight(), box.getBottomRight(), box.getBottomLeft(),
+                                   box.getTopLeft().translated (0.6f, -1.0f) },
+                                 150u, 0.5f, false),
+                     pencilColour.withAlpha (0.7f), 1.1f);
 
     const auto presetName = currentPresetName (processor);
     auto text = presetName.isNotEmpty() ? presetName : juce::String ("no preset - click for the list");
@@ -221,7 +226,7 @@ void TarnwellEditor::paintPresetBox (juce::Graphics& g, juce::Colour ink)
     {
         const auto c = (d < 0 ? presetPrevArea : presetNextArea).getCentre();
         const auto fd = (float)d;
-        strokeInk (
+        strokeInkWithin (
             g,
             wobblePath ({ { c.x - 3.0f * fd, c.y - 6.0f }, { c.x + 3.0f * fd, c.y }, { c.x - 3.0f * fd, c.y + 6.0f } },
                         d < 0 ? 151u : 152u, 0.2f, false),
@@ -235,8 +240,9 @@ void TarnwellEditor::paintInputKnob (juce::Graphics& g, juce::Colour ink)
     const auto v = rawValue (processor, "input");
 
     g.setColour (pageColour);
-    g.fillEllipse (24.5f, 426.0f, 26.0f, 26.0f);
-    strokeInk (g, wobblePath (ringPoints (cx, cy, 13.0f, 13.0f, 48, 1.06f, 1.1f, 0.0f), 190u, 0.6f, false), ink, 1.5f);
+    fillEllipseWithin (g, { 24.5f, 426.0f, 26.0f, 26.0f });
+    strokeInkWithin (g, wobblePath (ringPoints (cx, cy, 13.0f, 13.0f, 48, 1.06f, 1.1f, 0.0f), 190u, 0.6f, false), ink,
+                     1.5f);
 
     constexpr float threeQuarterPi = juce::MathConstants<float>::pi * 0.75f;
     juce::Path arc;
@@ -249,7 +255,7 @@ void TarnwellEditor::paintInputKnob (juce::Graphics& g, juce::Colour ink)
     const juce::Point<float> tip{ cx + std::sin (a) * 10.5f, cy - std::cos (a) * 10.5f };
     const juce::Point<float> centre{ cx, cy };
     const auto base = centre + (tip - centre) * 0.15f;
-    strokeInk (g, wobblePath ({ base, tip }, 191u, 0.1f, false), ink, 2.0f);
+    strokeInkWithin (g, wobblePath ({ base, tip }, 191u, 0.1f, false), ink, 2.0f);
 
     const auto zero = std::abs (v) < 0.05f;
     const auto text = zero ? juce::String ("0.0 dB") : (v > 0.0f ? "+" : "") + juce::String (v, 1) + " dB";

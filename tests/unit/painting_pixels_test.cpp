@@ -82,6 +82,9 @@ TEST_F (PaintingPixels, KeepsPagesForALook)
     Probe::setDoodlePoints (page.editor, { { 700, 120 }, { 730, 110 }, { 760, 130 }, { 800, 115 } });
     Probe::setFitLine (page.editor, { { 150, 300 }, { 250, 280 }, { 350, 300 } });
     EXPECT_TRUE (keepImageArtefact (page.paint(), "painting_mixed_bands"));
+    page.editor.setSize (1960, 1540);
+    EXPECT_TRUE (keepImageArtefact (page.paint(), "painting_mixed_bands_large"));
+    page.editor.setSize (980, 770);
     page.processor.soloBand.store (-1);
 
     page.processor.loadFactoryPreset (1);
