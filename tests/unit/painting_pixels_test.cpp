@@ -296,6 +296,13 @@ TEST_F (PaintingPixels, SoloRingShowsWhileTheBandIsHeldAlone)
     EXPECT_GT (countPixels (solo, ringGap, isBlueInk), 0);
     EXPECT_GT (countPixels (solo, soloWord, isBlueInk), 20);
 
+    // The dot under the mouse is drawn larger.
+    const juce::Rectangle<int> beyondPlainRing (juce::roundToInt (dot.x) - 2, juce::roundToInt (dot.y) - 14, 5, 1);
+    EXPECT_EQ (countPixels (plain, beyondPlainRing, isBlueInk), 0);
+    Probe::setHoverBand (page.editor, 2);
+    EXPECT_GT (countPixels (page.paint(), beyondPlainRing, isBlueInk), 0);
+    Probe::setHoverBand (page.editor, -1);
+
     // A band that is off never shows the ring.
     page.set ("on3", 0.0f);
     page.processor.soloBand.store (2);
