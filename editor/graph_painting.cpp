@@ -58,26 +58,34 @@ void TarnwellEditor::paintGraphGrid (juce::Graphics& g)
 void TarnwellEditor::paintCurves (juce::Graphics& g, const BandArray& bands, juce::Colour ink, double sampleRate)
 {
     const auto focus = juce::jlimit (0, numBands - 1, focusBand);
-    std::vector<juce::Point<float>> focusCurve, summedCurve;
-    focusCurve.reserve (430);
-    summedCurve.reserve (430);
 
+    // One design per band for all 430 columns (x = 92, 94, ..., 950), bands that are off skipped.
+    std::vector<double> freqs;
+    freqs.reserve (430);
     for (float x = PageGeometry::graphLeft; x <= 950.1f; x += 2.0f)
+        freqs.push_back (xToFreq (x));
+    const auto grid = makeResponseGrid (freqs, sampleRate);
+
+    std::vector<double> totalDb (freqs.size(), 0.0), focusDb (freqs.size(), 0.0), bandDb;
+    for (int i = 0; i < numBands; ++i)
     {
-        const auto f = xToFreq (x);
-        double total = 0.0, focusDb = 0.0;
-        for (int i = 0; i < numBands; ++i)
-        {
-            const auto& b = bands[(size_t)i];
-            if (! b.on)
-                continue;
-            const auto db = 20.0 * std::log10 (std::max (getBandMagnitude (b, f, sampleRate), 1e-9));
-            total += db;
-            if (i == focus)
-                focusDb = db;
-        }
-        focusCurve.emplace_back (x, juce::jlimit (18.0f, 458.0f, gainToY (focusDb)));
-        summedCurve.emplace_back (x, juce::jlimit (18.0f, 458.0f, gainToY (total)));
+        if (! bands[(size_t)i].on)
+            continue;
+        getBandResponseDb (bands[(size_t)i], grid, bandDb);
+        for (size_t k = 0; k < freqs.size(); ++k)
+            totalDb[k] += bandDb[k];
+        if (i == focus)
+            focusDb.swap (bandDb);
+    }
+
+    std::vector<juce::Point<float>> focusCurve, summedCurve;
+    focusCurve.reserve (freqs.size());
+    summedCurve.reserve (freqs.size());
+    for (size_t k = 0; k < freqs.size(); ++k)
+    {
+        const auto x = PageGeometry::graphLeft + 2.0f * (float)k;
+        focusCurve.emplace_back (x, juce::jlimit (18.0f, 458.0f, gainToY (focusDb[k])));
+        summedCurve.emplace_back (x, juce::jlimit (18.0f, 458.0f, gainToY (totalDb[k])));
     }
 
     juce::Graphics::ScopedSaveState clipped (g);
