@@ -103,14 +103,6 @@ click_design() {
     sleep 0.2
 }
 
-# Saves a screenshot of the window as a PNG artefact (needs ImageMagick's import or xwd + convert).
-screenshot() {
-    local out="$artefacts/$1.png"
-    if command -v import >/dev/null; then
-        import -window root -crop "${ed_w}x${ed_h}+${ed_x}+${ed_y}" "$out" 2>/dev/null || true
-    fi
-}
-
 # Closes the window with its title bar's close button (which saves the state) and waits for the exit.
 quit_app() {
     xdotool mousemove "$close_x" "$close_y" click 1
@@ -129,4 +121,23 @@ saved_state() {
 # A parameter's saved value: saved_param freq3
 saved_param() {
     saved_state | grep -o "<PARAM id=\"$1\" value=\"[^\"]*\"" | sed 's/.*value="\([^"]*\)"/\1/'
+}
+
+# Grabs the screen and keeps the editor's part of it as the PNG artefact <name>.png: screenshot tour_first_start.
+# The grab stays in $home/screen.xwd for screen_colour.
+screenshot() {
+    xwd -root -silent >"$home/screen.xwd" || fail "xwd could not grab the screen"
+    python3 "$support_dir/xwd_to_png.py" "$home/screen.xwd" "$artefacts/$1.png" "$ed_x" "$ed_y" "$ed_w" "$ed_h" ||
+        fail "could not write $artefacts/$1.png"
+}
+
+# The colour (rrggbb) at a design point in the last screenshot: screen_colour 281 250
+screen_colour() {
+    design_to_screen "$1" "$2"
+    python3 "$support_dir/xwd_to_png.py" --pixel "$home/screen.xwd" "$sx" "$sy"
+}
+
+# Whether two rrggbb colours lie within a few steps of each other in every channel: colour_near fff2a8 "$c"
+colour_near() {
+    python3 -c 'import sys; a, b = bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2]); sys.exit(0 if max(abs(x - y) for x, y in zip(a, b)) <= 6 else 1)' "$1" "$2"
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -193,6 +194,22 @@ TEST_F (TourCard, TargetsFollowThePaintedAreas)
     TourProbe::blackPen (e) = { 900, 84, 40, 40 };
     TourProbe::step (e) = 14;
     EXPECT_TRUE (TourProbe::target (e).isEmpty());
+
+    // After a real paint, step 4 rings the written frequency of the third band.
+    {
+        juce::Image page (juce::Image::ARGB, 980, 770, true);
+        juce::Graphics g (page);
+        TourProbe::step (e) = 4;
+        e.paintEntireComponent (g, false);
+        const auto& words = TourProbe::words (e);
+        const auto freq3 =
+            std::find_if (words.begin(), words.end(), [] (const auto& w) { return w.paramId == "freq3"; });
+        ASSERT_NE (freq3, words.end());
+        EXPECT_FALSE (freq3->area.isEmpty());
+        expectRect (TourProbe::target (e), freq3->area);
+        EXPECT_TRUE (layoutTourCard (freq3->area).pointsAtTarget);
+        expectRect (TourProbe::card (e), layoutTourCard (freq3->area).card);
+    }
 }
 
 TEST_F (TourCard, ButtonsAtTheFirstAndTheLastStep)
