@@ -118,7 +118,7 @@ private:
     void storeDoodle();
     const std::vector<DoodleStroke>& getDoodleStrokes();
 
-    // Onboarding tour (tour.cpp).
+    // Onboarding tour (tour.cpp; its texts in tour_steps.cpp, the card and arrow geometry in tour_layout.cpp).
     void startTour();
     void stopTour();
     juce::Rectangle<float> getTourTargetArea() const;
