@@ -105,3 +105,27 @@ struct PaintedPage
         return image;
     }
 };
+
+// Seven active bands of mixed shapes, with dynamics, tube and punch on the bells and shelves.
+inline void setMixedBands (PaintedPage& page)
+{
+    page.setBand (0, BandType::lowCut, true, 40.0f);
+    page.set ("slope1", 2.0f);
+    page.setBand (1, BandType::lowShelf, true, 110.0f, 4.0f);
+    page.set ("tube2", 50.0f);
+    page.setBand (2, BandType::bell, true, 400.0f, -5.0f);
+    page.set ("q3", 2.0f);
+    page.set ("dyn3", 1.0f);
+    page.set ("range3", -8.0f);
+    page.setBand (3, BandType::bell, true, 1500.0f, 6.0f);
+    page.set ("punch4", 60.0f);
+    page.set ("tube4", 20.0f);
+    page.setBand (4, BandType::notch, true, 4000.0f);
+    page.set ("q5", 4.0f);
+    page.setBand (5, BandType::highShelf, true, 8000.0f, 3.0f);
+    page.set ("dyn6", 1.0f);
+    page.set ("range6", 6.0f);
+    page.set ("punch6", -80.0f);
+    page.setBand (6, BandType::highCut, true, 16000.0f);
+    page.set ("slope7", 4.0f);
+}
