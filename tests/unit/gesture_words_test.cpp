@@ -222,3 +222,41 @@ TEST_F (GestureEditorTest, ThePresetArrowsStepAndThePrevArrowWinsWhereTheyOverla
     mouse->click (overlap);
     EXPECT_EQ (currentPresetName (processor), "Clean Page");
 }
+
+TEST_F (GestureEditorTest, BandWordsFocusTheirBandAndTheDynWordToggles)
+{
+    struct Case
+    {
+        const char* area;
+        int band;            // 0-based
+        bool dynBefore;      // for the dyn word
+        const char* written; // the parameter the press writes, or empty
+    };
+    const Case cases[] = {
+        { "shape3", 2, false, "" },  { "shape7", 6, false, "" },  { "dyn2", 1, false, "dyn2" },
+        { "dyn2", 1, true, "dyn2" }, { "dyn5", 4, true, "dyn5" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.area);
+        const auto dynId = bandParamID ("dyn", c.band);
+        setParameter (processor, dynId, c.dynBefore ? 1.0f : 0.0f);
+        select ({ 0, 3 });
+        Probe::focusBand (*editor) = 5;
+        HostView host (processor);
+
+        mouse->click (centreOf (c.area));
+
+        EXPECT_EQ (Probe::focusBand (*editor), c.band);
+        EXPECT_EQ (selection(), (std::vector<int>{ 0, 3 }));
+        const juce::String written (c.written);
+        EXPECT_EQ (host.touched(), written.isEmpty() ? juce::StringArray() : juce::StringArray (written));
+        if (written.isNotEmpty())
+        {
+            EXPECT_EQ (host.shapes()[written], "bve");
+            EXPECT_EQ (processor.getBandSettings (c.band).dyn, ! c.dynBefore);
+        }
+        dispatchPendingMessages();
+    }
+}
