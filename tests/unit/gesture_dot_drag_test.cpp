@@ -28,7 +28,14 @@ TEST_F (GestureEditorTest, DraggingADotMovesItsFrequencyAndGain)
     const Case cases[] = {
         { "right and up", BandType::bell, 1000.0f, 0.0f, { 86.0f, -40.0f }, {}, NAN, 5.0f },
         { "left and down", BandType::lowShelf, 1000.0f, 2.0f, { -143.0f, 24.0f }, {}, NAN, -1.0f },
-        { "past the left end acts as x 92", BandType::bell, 1000.0f, 0.0f, { 40.0f - 577.905f, 0.0f }, {}, 20.0f, 0.0f },
+        { "past the left end acts as x 92",
+          BandType::bell,
+          1000.0f,
+          0.0f,
+          { 40.0f - 577.905f, 0.0f },
+          {},
+          20.0f,
+          0.0f },
         { "past the right end", BandType::bell, 1000.0f, 0.0f, { 600.0f, 0.0f }, {}, 20000.0f, 0.0f },
         { "already at 20 kHz", BandType::highShelf, 20000.0f, 0.0f, { 30.0f, 0.0f }, {}, 20000.0f, 0.0f },
         { "gain clamps at +18", BandType::tilt, 1000.0f, 4.0f, { 0.0f, -200.0f }, {}, 1000.0f, 18.0f },
@@ -36,7 +43,13 @@ TEST_F (GestureEditorTest, DraggingADotMovesItsFrequencyAndGain)
         { "a cut moves in frequency only", BandType::lowCut, 1000.0f, 6.0f, { 50.0f, -80.0f }, {}, NAN, 6.0f },
         { "a notch moves in frequency only", BandType::notch, 1000.0f, -3.0f, { -50.0f, 80.0f }, {}, NAN, -3.0f },
         { "shift moves nothing", BandType::bell, 1000.0f, 0.0f, { 50.0f, -80.0f }, shiftKey, 1000.0f, 0.0f },
-        { "ctrl with one band offsets the gain", BandType::bell, 1000.0f, 3.0f, { 0.0f, -100.0f }, ctrlKey, 1000.0f,
+        { "ctrl with one band offsets the gain",
+          BandType::bell,
+          1000.0f,
+          3.0f,
+          { 0.0f, -100.0f },
+          ctrlKey,
+          1000.0f,
           15.5f },
     };
 
@@ -68,8 +81,11 @@ TEST_F (GestureEditorTest, CtrlDragOfASelectionScalesTheGainsAndSolosTheGrabbedB
         float gain2, gain4;
     };
     // Gains start at +10 and -4 dB: 100 units up doubles them (clamped), 100 or more down sets them to 0.
-    const Case cases[] = { { 100.0f, 18.0f, -8.0f }, { 50.0f, 15.0f, -6.0f }, { -100.0f, 0.0f, 0.0f },
-                           { -150.0f, 0.0f, 0.0f },  { -50.0f, 5.0f, -2.0f } };
+    const Case cases[] = { { 100.0f, 18.0f, -8.0f },
+                           { 50.0f, 15.0f, -6.0f },
+                           { -100.0f, 0.0f, 0.0f },
+                           { -150.0f, 0.0f, 0.0f },
+                           { -50.0f, 5.0f, -2.0f } };
 
     for (const auto& c : cases)
     {
@@ -147,8 +163,8 @@ TEST_F (GestureEditorTest, AGrabbedOffBandSwitchesOnOnceMovedMoreThanThreeUnits)
         juce::Point<float> move;
         bool on;
     };
-    const Case cases[] = { { { 3.0f, 0.0f }, false },  { { 3.01f, 0.0f }, true },  { { 0.0f, -3.0f }, false },
-                           { { 0.0f, 3.01f }, true },  { { 2.2f, 2.2f }, true },    { { 2.1f, -2.1f }, false } };
+    const Case cases[] = { { { 3.0f, 0.0f }, false }, { { 3.01f, 0.0f }, true }, { { 0.0f, -3.0f }, false },
+                           { { 0.0f, 3.01f }, true }, { { 2.2f, 2.2f }, true },  { { 2.1f, -2.1f }, false } };
 
     for (const auto& c : cases)
     {

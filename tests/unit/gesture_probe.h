@@ -342,7 +342,7 @@ struct GestureEditorTest : ::testing::Test
     juce::Point<float> centreOf (const juce::String& area) { return GestureProbe::area (*editor, area).getCentre(); }
     juce::Point<float> wordCentre (const juce::String& id) { return GestureProbe::wordArea (*editor, id).getCentre(); }
 
-    void select (std::initializer_list<int> bands)
+    void select (const std::vector<int>& bands)
     {
         auto& sel = GestureProbe::selected (*editor);
         sel.fill (false);
