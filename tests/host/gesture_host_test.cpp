@@ -242,6 +242,13 @@ TEST (HostGestures, ADragOnThePluginEditorReachesTheHostAsBeginPerformEndEdits)
     FakePointer pointer;
     ASSERT_TRUE (pointer.ready()) << pointer.whyNot;
 
+    // The first editor of a process would show the tour card over the dots.
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Quillory/Quillory.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                           "  <VALUE name=\"tourOff\" val=\"1\"/>\n</PROPERTIES>\n"));
+
     Vst3Host host;
     auto instance = host.createInstance();
     ASSERT_NE (instance, nullptr);
