@@ -91,6 +91,15 @@ private:
     void handlePresetMenuResult (int itemId);
     void setBandShape (int band, int type, bool brickwall);
     void stepPreset (int direction);
+    juce::PopupMenu buildBandShapeMenu (int band) const;
+    juce::PopupMenu buildPresetMenu() const;
+    // Font height and colours of the menu look for the next menu.
+    void prepareMenuLook (float fontHeight);
+    // Shows a menu over a design-space area, inside the editor, with the menu look.
+    void showEditorMenu (juce::PopupMenu menu, juce::Rectangle<float> targetArea, int minimumWidth, int itemHeight,
+                         std::function<void (int)> callback);
+    struct bandShapeMenuCallback;
+    struct presetMenuCallback;
 
     // Doodles, rubber and the pen-drawn target line (doodles.cpp, rubber.cpp, pen_fit.cpp).
     void addFitLinePoint (juce::Point<float> p);
