@@ -45,6 +45,11 @@ struct TarnwellEditor::bandShapeMenuCallback
     int band = 0;
 };
 
+std::function<void (int)> TarnwellEditor::makeBandShapeMenuCallback (TarnwellEditor* editor, int band)
+{
+    return bandShapeMenuCallback{ editor, band };
+}
+
 juce::PopupMenu TarnwellEditor::buildBandShapeMenu (int band) const
 {
     const auto bs = processor.getBandSettings (band);
@@ -68,7 +73,7 @@ void TarnwellEditor::showBandShapeMenu (int band)
 
     prepareMenuLook (22.0f * scale);
     showEditorMenu (buildBandShapeMenu (band), bandTypeWordAreas[(size_t)band], juce::roundToInt (150.0f * scale),
-                    juce::roundToInt (30.0f * scale), bandShapeMenuCallback{ this, band });
+                    juce::roundToInt (30.0f * scale), makeBandShapeMenuCallback (this, band));
 }
 
 void TarnwellEditor::setBandShape (int band, int type, bool brickwall)

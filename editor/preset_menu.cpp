@@ -46,6 +46,11 @@ struct TarnwellEditor::presetMenuCallback
     juce::Component::SafePointer<TarnwellEditor> editor;
 };
 
+std::function<void (int)> TarnwellEditor::makePresetMenuCallback (TarnwellEditor* editor)
+{
+    return presetMenuCallback{ editor };
+}
+
 juce::PopupMenu TarnwellEditor::buildPresetMenu() const
 {
     const auto name = currentPresetName (processor);
@@ -85,7 +90,7 @@ void TarnwellEditor::showPresetMenu()
     closeInlineEditor (inlineEditorTarget != "#preset");
     prepareMenuLook (21.0f * scale);
     showEditorMenu (buildPresetMenu(), presetBoxArea, juce::roundToInt (presetBoxArea.getWidth() * scale),
-                    juce::roundToInt (27.0f * scale), presetMenuCallback{ this });
+                    juce::roundToInt (27.0f * scale), makePresetMenuCallback (this));
 }
 
 void TarnwellEditor::handlePresetMenuResult (int itemId)

@@ -106,6 +106,9 @@ private:
                          std::function<void (int)> callback);
     struct bandShapeMenuCallback;
     struct presetMenuCallback;
+    // The menus' callbacks: they hold the editor by a safe pointer, so a late call finds it gone.
+    static std::function<void (int)> makeBandShapeMenuCallback (TarnwellEditor* editor, int band);
+    static std::function<void (int)> makePresetMenuCallback (TarnwellEditor* editor);
 
     // Doodles, rubber and the pen-drawn target line (doodles.cpp, rubber.cpp, pen_fit.cpp).
     void addFitLinePoint (juce::Point<float> p);
