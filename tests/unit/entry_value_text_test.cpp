@@ -84,7 +84,10 @@ TEST_F (ValueText, ReadsTypedValuesByTheKindOfParameter)
         // Text that is not ASCII around the digits.
         { "freq3", juce::String::fromUTF8 ("2500 \xd0\x93\xd1\x86"), 2500.0f },
         { "gain2", juce::String::fromUTF8 ("3 \xe2\x82\xac"), 3.0f },
-        { "gain2", juce::String::fromUTF8 ("\xe2\x88\x92" "3"), 3.0f },
+        { "gain2",
+          juce::String::fromUTF8 ("\xe2\x88\x92"
+                                  "3"),
+          3.0f },
         // Huge numbers clamp to the range's ends.
         { "gain2", repeated ("9", 400), 18.0f },
         { "gain2", "-" + repeated ("9", 400), -18.0f },
