@@ -1,8 +1,8 @@
 #include "menu_test_support.h"
 
+#include "artefacts.h"
 #include "editor/editor_palette.h"
 #include "editor/vellin_menu_look.h"
-#include "artefacts.h"
 
 namespace
 {
@@ -56,9 +56,9 @@ TEST_F (BandShapeMenu, ItemsAndTicksFollowTheBand)
         int tickedShape, tickedBrickwall;
     };
     const Case cases[] = {
-        { BandType::bell, 1, true, 0, 0 },     { BandType::lowCut, 1, true, 3, 0 },
+        { BandType::bell, 1, true, 0, 0 },      { BandType::lowCut, 1, true, 3, 0 },
         { BandType::lowCut, 4, true, -1, 201 }, { BandType::highCut, 4, false, -1, 202 },
-        { BandType::highCut, 3, false, 4, 0 }, { BandType::tilt, 4, true, 7, 0 },
+        { BandType::highCut, 3, false, 4, 0 },  { BandType::tilt, 4, true, 7, 0 },
         { BandType::notch, 0, false, 5, 0 },
     };
     for (const auto& c : cases)
@@ -70,12 +70,14 @@ TEST_F (BandShapeMenu, ItemsAndTicksFollowTheBand)
 
     EXPECT_EQ ((std::vector<juce::String>{ "bell", "low shelf", "high shelf", "low cut", "high cut", "notch",
                                            "band pass", "tilt" }),
-               ([] {
-                   std::vector<juce::String> names;
-                   for (int t = 0; t < numBandTypes; ++t)
-                       names.push_back (bandTypeName (t));
-                   return names;
-               }()));
+               (
+                   []
+                   {
+                       std::vector<juce::String> names;
+                       for (int t = 0; t < numBandTypes; ++t)
+                           names.push_back (bandTypeName (t));
+                       return names;
+                   }()));
 }
 
 TEST_F (BandShapeMenu, ChoosingAShape)
@@ -211,8 +213,8 @@ TEST_F (BandShapeMenu, LookDrawsARuledStrip)
     // Ruled lines at 25, 51 and 77; page between them; a pencil outline along the edges.
     const auto near = [] (juce::Colour a, juce::Colour b)
     {
-        return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
-               && std::abs (a.getBlue() - b.getBlue()) <= 2 && a.getAlpha() == b.getAlpha();
+        return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2 &&
+               std::abs (a.getBlue() - b.getBlue()) <= 2 && a.getAlpha() == b.getAlpha();
     };
     const auto ruled = pageColour.overlaidWith (ruledLineColour.withAlpha ((juce::uint8)0x73));
     for (const auto y : { 25, 51, 77 })

@@ -61,8 +61,8 @@ inline MenuRow header (const juce::String& text)
 inline juce::Component* menuWindowIn (TarnwellEditor& editor)
 {
     for (auto* child : editor.getChildren())
-        if (dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr
-            && dynamic_cast<juce::TextEditor*> (child) == nullptr && child->isVisible())
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr &&
+            dynamic_cast<juce::TextEditor*> (child) == nullptr && child->isVisible())
             return child;
     return nullptr;
 }
