@@ -27,11 +27,21 @@ juce::Array<juce::File> listedUserPresetFiles()
     return files;
 }
 
-// The loaded user preset's file, when it is a regular file in the preset folder.
-bool loadedUserPresetFileExists (const juce::String& name)
+// The loaded user preset's file in the preset folder; none when the name (from a restored state, say) would
+// lead out of the folder.
+juce::File loadedUserPresetFile (const juce::String& name)
 {
     const auto folder = TarnwellProcessor::getUserPresetFolder();
-    return folder != juce::File() && name.isNotEmpty() && userPresetFileIn (folder, name).existsAsFile();
+    if (folder == juce::File() || name.isEmpty())
+        return {};
+    const auto file = userPresetFileIn (folder, name);
+    return file.getParentDirectory() == folder ? file : juce::File();
+}
+
+bool loadedUserPresetFileExists (const juce::String& name)
+{
+    const auto file = loadedUserPresetFile (name);
+    return file != juce::File() && file.existsAsFile();
 }
 } // namespace
 
@@ -120,13 +130,8 @@ void TarnwellEditor::handlePresetMenuResult (int itemId)
     {
         if (user)
         {
-            const auto folder = TarnwellProcessor::getUserPresetFolder();
-            if (folder != juce::File() && name.isNotEmpty())
-            {
-                const auto file = userPresetFileIn (folder, name);
-                if (file.existsAsFile())
-                    moveFileToTrash (file);
-            }
+            if (loadedUserPresetFileExists (name))
+                moveFileToTrash (loadedUserPresetFile (name));
 
             auto& state = processor.parameters.state;
             state.removeProperty ("preset", nullptr);

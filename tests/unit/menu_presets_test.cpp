@@ -232,6 +232,25 @@ TEST_F (PresetMenu, DeleteMovesTheFileToTheTrash)
     EXPECT_EQ (preset(), getFactoryPresetName (2));
 }
 
+TEST_F (PresetMenu, DeleteTouchesNothingOutsideThePresetFolder)
+{
+    // A restored state can carry any preset name: one that leads out of the folder offers nothing to delete.
+    ASSERT_TRUE (presets.createDirectory());
+    const auto outside = presets.getParentDirectory().getChildFile ("outside.twpreset");
+    ASSERT_TRUE (outside.replaceWithText ("<TarnwellPreset/>"));
+    auto& state = processor.parameters.state;
+    for (const auto* name : { "../outside", "/../outside", "./../outside" })
+    {
+        state.setProperty ("preset", name, nullptr);
+        state.setProperty ("presetUser", true, nullptr);
+        EXPECT_EQ (rows(), expectedRows ({}, name, true, -1)) << name;
+        choose (3002);
+        EXPECT_TRUE (outside.existsAsFile()) << name;
+        EXPECT_FALSE (state.hasProperty ("preset"));
+    }
+    outside.deleteFile();
+}
+
 TEST_F (PresetMenu, DeleteWhereNoTrashCanBeMade)
 {
     makeUserPresets ({ "stuck" });
