@@ -68,7 +68,8 @@ void TarnwellEditor::openValueEditor (const ClickableWord& word)
     const auto v = parameter->convertFrom0to1 (parameter->getValue());
 
     inlineEditor = makeField (handFont (24.0f * scale), inkColour(), juce::roundToInt (4.0f * scale));
-    inlineEditor->setText (valueFieldText (word.paramId, v), false);
+    inlineEditorOpeningText = valueFieldText (word.paramId, v);
+    inlineEditor->setText (inlineEditorOpeningText, false);
     inlineEditor->addListener (this);
     addAndMakeVisible (inlineEditor.get());
 
@@ -121,7 +122,9 @@ void TarnwellEditor::closeInlineEditor (bool commit)
     removeChildComponent (field.get());
 
     const auto target = inlineEditorTarget;
+    const auto openingText = inlineEditorOpeningText;
     inlineEditorTarget.clear();
+    inlineEditorOpeningText.clear();
 
     // The field may be inside one of its own callbacks: release it once that has returned.
     juce::MessageManager::callAsync (deferredEditorRelease{ field });
@@ -130,7 +133,7 @@ void TarnwellEditor::closeInlineEditor (bool commit)
     {
         const auto text = field->getText();
 
-        if (target != namingTarget)
+        if (target != namingTarget && text != openingText)
         {
             if (auto* parameter = processor.parameters.getParameter (target))
             {
@@ -139,7 +142,7 @@ void TarnwellEditor::closeInlineEditor (bool commit)
                     setParameterValue (target, parsed.value);
             }
         }
-        else
+        else if (target == namingTarget)
         {
             const auto name = fileSafePresetName (text);
             if (name.isNotEmpty())

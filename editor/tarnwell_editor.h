@@ -100,6 +100,8 @@ private:
     void textEditorReturnKeyPressed (juce::TextEditor& field) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& field) override;
     void textEditorFocusLost (juce::TextEditor& field) override;
+    // The text a value field opened with: left unchanged, it writes nothing, so a rounded value stays exact.
+    juce::String inlineEditorOpeningText;
 
     // Band-shape and preset menus (band_shape_menu.cpp, preset_menu.cpp).
     void showBandShapeMenu (int band);

@@ -297,6 +297,22 @@ TEST_F (EntryField, TextThatIsNoNumberKeepsTheValue)
     EXPECT_NEAR (value ("freq2"), 2500.0f, 0.5f);
 }
 
+TEST_F (EntryField, LeavingTheShownTextUnchangedKeepsTheExactValue)
+{
+    setParameter (processor, "freq4", 1234.5f);
+    const auto exact = value ("freq4");
+    auto& field = openValue ("freq4");
+    ASSERT_EQ (field.getText(), "1.23 kHz");
+    Probe::returnKey (*editor, field);
+    EXPECT_FLOAT_EQ (value ("freq4"), exact);
+
+    // Any edit is written, even one back to the shown value's number.
+    auto& edited = openValue ("freq4");
+    edited.setText ("1.23 khz");
+    Probe::returnKey (*editor, edited);
+    EXPECT_NEAR (value ("freq4"), 1230.0f, 0.1f);
+}
+
 TEST_F (EntryField, ClosedFieldIsReleasedOnlyAfterItsCallback)
 {
     onDesktop();
