@@ -225,6 +225,14 @@ TEST_F (BandShapeMenu, LookDrawsARuledStrip)
     for (const auto& [x, y] : { std::pair{ 50, 0 }, std::pair{ 0, 40 }, std::pair{ 99, 40 }, std::pair{ 50, 79 } })
         EXPECT_TRUE (near (image.getPixelAt (x, y), outline)) << x << "," << y;
 
-    const auto font = look.getPopupMenuFont();
-    EXPECT_FLOAT_EQ (font.getHeight(), 20.0f);
+    // Before the editor hands over its typeface the look still gives a font of its height.
+    ASSERT_EQ (look.typeface, nullptr);
+    EXPECT_FLOAT_EQ (look.getPopupMenuFont().getHeight(), 20.0f);
+
+    auto* editorLook = dynamic_cast<VellinMenuLook*> (TarnwellEditorInspector::menuLook (*editor));
+    ASSERT_NE (editorLook, nullptr);
+    editorLook->fontHeight = 17.0f;
+    const auto font = editorLook->getPopupMenuFont();
+    EXPECT_FLOAT_EQ (font.getHeight(), 17.0f);
+    EXPECT_EQ (font.getTypefacePtr(), TarnwellEditorInspector::handTypeface (*editor));
 }
