@@ -77,7 +77,9 @@ void TarnwellEditor::openValueEditor (const ClickableWord& word)
     inlineEditor->setBounds (toScreen (
         { a.getX(), a.getY() + 2.0f, juce::jmax (a.getWidth(), 90.0f), juce::jmax (a.getHeight() - 2.0f, 0.0f) }));
 
-    inlineEditor->grabKeyboardFocus();
+    // Focus exists only on screen: an editor not yet shown opens the field without it.
+    if (inlineEditor->isShowing())
+        inlineEditor->grabKeyboardFocus();
     inlineEditor->selectAll();
 }
 
@@ -106,7 +108,9 @@ void TarnwellEditor::showNamingBox()
         toScreen ({ presetBoxArea.getX(), presetBoxArea.getY(),
                     juce::jmax (presetPrevArea.getX() - presetBoxArea.getX(), 0.0f), presetBoxArea.getHeight() }));
 
-    inlineEditor->grabKeyboardFocus();
+    // Focus exists only on screen: an editor not yet shown opens the field without it.
+    if (inlineEditor->isShowing())
+        inlineEditor->grabKeyboardFocus();
     inlineEditor->selectAll();
 }
 
