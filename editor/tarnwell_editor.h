@@ -100,6 +100,8 @@ private:
     void textEditorReturnKeyPressed (juce::TextEditor& field) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& field) override;
     void textEditorFocusLost (juce::TextEditor& field) override;
+    // The text a value field opened with: left unchanged, it writes nothing, so a rounded value stays exact.
+    juce::String inlineEditorOpeningText;
 
     // Band-shape and preset menus (band_shape_menu.cpp, preset_menu.cpp).
     void showBandShapeMenu (int band);
@@ -107,6 +109,18 @@ private:
     void handlePresetMenuResult (int itemId);
     void setBandShape (int band, int type, bool brickwall);
     void stepPreset (int direction);
+    juce::PopupMenu buildBandShapeMenu (int band) const;
+    juce::PopupMenu buildPresetMenu() const;
+    // Font height and colours of the menu look for the next menu.
+    void prepareMenuLook (float fontHeight);
+    // Shows a menu over a design-space area, inside the editor, with the menu look.
+    void showEditorMenu (juce::PopupMenu menu, juce::Rectangle<float> targetArea, int minimumWidth, int itemHeight,
+                         std::function<void (int)> callback);
+    struct bandShapeMenuCallback;
+    struct presetMenuCallback;
+    // The menus' callbacks: they hold the editor by a safe pointer, so a late call finds it gone.
+    static std::function<void (int)> makeBandShapeMenuCallback (TarnwellEditor* editor, int band);
+    static std::function<void (int)> makePresetMenuCallback (TarnwellEditor* editor);
 
     // Doodles, rubber and the pen-drawn target line (doodles.cpp, rubber.cpp, pen_fit.cpp).
     void addFitLinePoint (juce::Point<float> p);
