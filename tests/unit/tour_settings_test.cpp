@@ -157,7 +157,7 @@ TEST_F (TourSettings, SecondEditorStartsNoTourButTipsDoes)
     TarnwellEditor second (processor);
     EXPECT_EQ (TourProbe::step (second), -1);
 
-    // "tips" starts the tour at step 0 with the box as stored, closing an open field without committing it.
+    // Starting the tour reads the box as stored and closes an open field without committing it.
     TourProbe::tips (second) = { 20, 736, 40, 22 };
     const auto freqBefore = processor.parameters.getRawParameterValue ("freq3")->load();
     struct Case
@@ -176,13 +176,18 @@ TEST_F (TourSettings, SecondEditorStartsNoTourButTipsDoes)
         TourProbe::step (second) = c.stepBefore;
         auto* field = TarnwellEditorInspector::openField (second, "freq3");
         field->setText ("5000");
-        click (second, { 30, 746 });
+        TourProbe::start (second);
         EXPECT_EQ (TourProbe::step (second), 0);
         EXPECT_EQ (TourProbe::dontShowAgain (second), c.stored);
         EXPECT_EQ (TarnwellEditorInspector::field (second), nullptr);
         EXPECT_EQ (processor.parameters.getRawParameterValue ("freq3")->load(), freqBefore);
         dispatchPendingMessages();
     }
+
+    // A press on "tips" starts it as well (a press commits an open field first, as every press does).
+    TourProbe::step (second) = -1;
+    click (second, { 30, 746 });
+    EXPECT_EQ (TourProbe::step (second), 0);
 
     // A third editor of the process stays quiet too, whatever the file says now.
     {
