@@ -101,6 +101,7 @@ private:
     void flattenRubbedRegion();
     void storeDoodle();
     const std::vector<DoodleStroke>& getDoodleStrokes();
+    BandArray readPresentBands() const;
 
     // Onboarding tour (tour.cpp).
     void startTour();
