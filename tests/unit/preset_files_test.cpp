@@ -396,8 +396,7 @@ TEST_F (PresetFiles, LoadFailuresChangeNothing)
     writeFile (folder.getChildFile ("Empty.twpreset"), "");
     writeFile (folder.getChildFile ("Text.twpreset"), "gain3=6");
     ASSERT_TRUE (folder.getChildFile ("Folder.twpreset").getChildFile ("inner").createDirectory().wasOk());
-    writeFile (folder.getChildFile ("Instruction.twpreset"),
-               "<TarnwellPreset gain3=\"6.0\"><?x?>text</TarnwellPreset>");
+    writeFile (folder.getChildFile ("Instruction.twpreset"), "<TarnwellPreset gain3=\"6.0\"><?x?>text</TarnwellPreset>");
     ASSERT_TRUE (folder.getChildFile ("Broken.twpreset").replaceWithData ("<TarnwellPreset gain3=\"\xe2\x82\"/>", 28));
 
     processor->loadFactoryPreset (4);
@@ -405,8 +404,8 @@ TEST_F (PresetFiles, LoadFailuresChangeNothing)
     const auto stateBefore = stateXml();
     const auto valuesBefore = normalisedValues();
 
-    for (const char* name : { "Missing", "Malformed", "Brackets", "Unclosed", "Wrong", "Empty", "Text", "Folder",
-                              "Instruction", "Broken" })
+    for (const char* name : { "Missing", "Malformed", "Brackets", "Unclosed", "Wrong", "Empty", "Text", "Folder", "Instruction",
+                              "Broken" })
     {
         EXPECT_FALSE (processor->loadUserPresetFile (folder.getChildFile (juce::String (name) + ".twpreset"))) << name;
         EXPECT_EQ (stateXml(), stateBefore) << name;
