@@ -72,10 +72,16 @@ private:
     void beginGesture (const juce::String& paramId);
     void endAllGestures();
     void setParameterValue (const juce::String& paramId, float plainValue);
+    // A window position in design units.
+    juce::Point<float> toDesignPoint (juce::Point<float> windowPosition) const;
+    // Sets a parameter inside a gesture that is already open.
+    void setValueInOpenGesture (const juce::String& paramId, double plainValue);
 
     // Header words and the two-step reset (header_words.cpp).
     bool handleHeaderClick (juce::Point<float> p);
     bool isResetArmed() const;
+    // The millisecond counter the reset is timed with; replaceable for tests.
+    std::function<juce::uint32()> millisecondClock = juce::Time::getMillisecondCounter;
 
     // Inline value and name entry (inline_entry.cpp).
     void openValueEditor (const ClickableWord& word);
