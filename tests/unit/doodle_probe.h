@@ -33,6 +33,7 @@ struct DoodleProbe
     static std::array<bool, numBands>& rubbedBands (TarnwellEditor& e) { return e.rubbedBands; }
     static std::vector<Point>& doodlePoints (TarnwellEditor& e) { return e.doodlePoints; }
     static const juce::var& cacheStamp (const TarnwellEditor& e) { return e.doodleCacheStamp; }
+    static void hideTour (TarnwellEditor& e) { e.tourStep = -1; }
     static bool busy (const TarnwellEditor& e) { return e.rubbing || e.writingDoodle || e.drawingFitLine; }
 
     // What the handlers do around the operations, without the handlers.

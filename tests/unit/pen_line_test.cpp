@@ -19,6 +19,11 @@ struct PenLine : ::testing::Test
     TarnwellProcessor processor;
     TarnwellEditor editor{ processor };
 
+    void SetUp() override { Probe::hideTour (editor); }
+
+    // An alt-drag through the points, released on the last.
+    void drawWithPen (const std::vector<Point>& points) { SyntheticPointer::alt (editor).stroke (points); }
+
     std::vector<int> setIndices()
     {
         std::vector<int> set;
@@ -63,11 +68,11 @@ TEST_F (PenLine, FillsTheSamePointsWhicheverWayItIsDrawn)
                                      { 480.0f, yForDb (9.0f) },
                                      { 700.0f, yForDb (-6.0f) } };
 
-    Probe::drawLine (editor, stroke);
+    drawWithPen (stroke);
     const auto forwardDb = Probe::targetDb (editor);
     const auto forwardSet = Probe::targetSet (editor);
 
-    Probe::drawLine (editor, { stroke.rbegin(), stroke.rend() });
+    drawWithPen ({ stroke.rbegin(), stroke.rend() });
     EXPECT_EQ (Probe::targetSet (editor), forwardSet);
 
     // Every point from the first x to the last (the ends rounded to the nearest point), and nothing outside.
@@ -92,7 +97,7 @@ TEST_F (PenLine, FillsTheSamePointsWhicheverWayItIsDrawn)
 TEST_F (PenLine, GoingBackOverItselfOverwritesTheStretch)
 {
     // Out from x 300 to 600 at +6 dB, back to x 400 at -6 dB.
-    Probe::drawLine (editor, { { 300.0f, yForDb (6.0f) }, { 600.0f, yForDb (6.0f) }, { 400.0f, yForDb (-6.0f) } });
+    drawWithPen ({ { 300.0f, yForDb (6.0f) }, { 600.0f, yForDb (6.0f) }, { 400.0f, yForDb (-6.0f) } });
 
     const auto i400 = graphXToCurveIndex (400.0f), i600 = graphXToCurveIndex (600.0f);
     for (int i = (int)std::ceil (graphXToCurveIndex (300.0f)); i <= (int)std::floor (i600); ++i)
@@ -102,10 +107,11 @@ TEST_F (PenLine, GoingBackOverItselfOverwritesTheStretch)
         const auto expected = (float)i < i400 ? 6.0f : 6.0f + (-12.0f) * ((float)i - i600) / (i400 - i600);
         EXPECT_NEAR (Probe::targetDb (editor)[(size_t)i], expected, 1e-3f);
     }
-    ASSERT_EQ (Probe::linePoints (editor).size(), 3u);
-    EXPECT_EQ (Probe::linePoints (editor)[2], Point (400.0f, yForDb (-6.0f)));
+    ASSERT_EQ (Probe::fadingLine (editor).size(), 3u);
+    EXPECT_LT (Probe::fadingLine (editor)[2].getDistanceFrom ({ 400.0f, yForDb (-6.0f) }), 1e-3f);
 }
 
+// Points as the drag steps hand them over, beyond the graph where a press could not start a line.
 TEST_F (PenLine, TargetsAreHeldToTheGraph)
 {
     struct Case
@@ -146,17 +152,17 @@ TEST_F (PenLine, AClickSetsOnePointAndASmallMoveTheNearestOne)
 {
     // A press alone sets the nearest point.
     const auto between = 0.5f * (curvePointX (70) + curvePointX (71)) + 1.0f;
-    Probe::drawLine (editor, { { between, yForDb (5.0f) } });
+    drawWithPen ({ { between, yForDb (5.0f) } });
     EXPECT_EQ (setIndices(), std::vector<int>{ 71 });
 
     // Two points between the same two grid points: no whole point lies between them, so only the nearest
     // one is set, and a point already set keeps its value.
     const auto a = curvePointX (30) + 0.5f;
-    Probe::drawLine (editor, { { a, yForDb (1.0f) }, { curvePointX (30) + 2.0f, yForDb (2.0f) } });
+    drawWithPen ({ { a, yForDb (1.0f) }, { curvePointX (30) + 2.0f, yForDb (2.0f) } });
     EXPECT_EQ (setIndices(), std::vector<int>{ 30 });
     EXPECT_NEAR (Probe::targetDb (editor)[30], 1.0f, 1e-4f);
 
-    Probe::drawLine (editor, { { a, yForDb (1.0f) }, { curvePointX (30) + 4.0f, yForDb (2.0f) } });
+    drawWithPen ({ { a, yForDb (1.0f) }, { curvePointX (30) + 4.0f, yForDb (2.0f) } });
     EXPECT_EQ (setIndices(), (std::vector<int>{ 30, 31 }));
     EXPECT_NEAR (Probe::targetDb (editor)[31], 2.0f, 1e-4f);
 }
