@@ -129,37 +129,41 @@ TEST_F (DoodleLines, KeepsAtMostFourHundredLines)
 
 TEST_F (DoodleLines, RubberCutsLinesAndKeepsFarDots)
 {
-    // A black line from x 200 to 400 at y 600, a point every 2 units, and a lone blue dot.
-    std::vector<Point> line;
-    for (int x = 200; x <= 400; x += 2)
-        line.push_back ({ (float)x, 600.0f });
-    processor.parameters.state.setProperty ("pen", "black", nullptr);
+    // Written with alt held off the graph: a black line from x 200 to 400 at y 600, a point every 2 units,
+    // and a blue one-point doodle.
+    Probe::hideTour (editor);
     clearLines();
-    Probe::writeDoodle (editor, line);
+    processor.parameters.state.setProperty ("pen", "black", nullptr);
+    SyntheticPointer::alt (editor).stroke (straightStroke ({ 200.0f, 600.0f }, { 400.0f, 600.0f }, 101));
     processor.parameters.state.setProperty ("pen", "blue", nullptr);
-    Probe::writeDoodle (editor, { { 600.0f, 600.0f } });
+    SyntheticPointer::alt (editor).stroke ({ { 600.0f, 600.0f } });
+    ASSERT_EQ (node().getNumChildren(), 2);
+    EXPECT_EQ (Probe::strokes (editor)[0].points.size(), 101u);
+    EXPECT_EQ (pts (1), "600.0,600.0;");
 
-    // Across the middle: two black lines, each ending more than 10 units from the contact.
-    Probe::rub (editor, { { 300.0f, 590.0f }, { 300.0f, 610.0f } });
+    // Rubbed across the middle: two black lines, each ending more than 10 units from the rubber.
+    auto rubber = SyntheticPointer::right (editor);
+    rubber.stroke ({ { 301.0f, 590.0f }, { 301.0f, 610.0f } });
     auto strokes = Probe::strokes (editor);
     ASSERT_EQ (strokes.size(), 3u);
     EXPECT_EQ (strokes[0].points.front(), Point (200.0f, 600.0f));
-    EXPECT_EQ (strokes[0].points.back(), Point (288.0f, 600.0f));
+    EXPECT_EQ (strokes[0].points.back(), Point (290.0f, 600.0f));
     EXPECT_EQ (strokes[1].points.front(), Point (312.0f, 600.0f));
+    EXPECT_EQ (strokes[1].points.back(), Point (400.0f, 600.0f));
     EXPECT_TRUE (strokes[0].blackInk && strokes[1].blackInk);
     EXPECT_FALSE (strokes[2].blackInk);
     EXPECT_EQ (node().getChild (1).getProperty ("ink").toString(), "black");
 
-    // Over the whole left piece: it disappears.
-    Probe::rub (editor, { { 195.0f, 600.0f }, { 295.0f, 600.0f } });
+    // Rubbed over the whole left piece: it disappears.
+    rubber.stroke ({ { 195.0f, 600.0f }, { 295.0f, 600.0f } });
     strokes = Probe::strokes (editor);
     ASSERT_EQ (strokes.size(), 2u);
     EXPECT_EQ (strokes[0].points.front(), Point (312.0f, 600.0f));
 
-    // The dot survives a contact just over 10 units away and goes within 10.
-    Probe::rubAt (editor, { 610.1f, 600.0f });
+    // The one-point doodle survives a rub passing just over 10 units away and goes within 10.
+    rubber.stroke ({ { 610.2f, 560.0f }, { 610.2f, 640.0f } });
     EXPECT_EQ (Probe::strokes (editor).size(), 2u);
-    Probe::rubAt (editor, { 606.0f, 608.0f });
+    rubber.stroke ({ { 605.0f, 607.0f } });
     ASSERT_EQ (Probe::strokes (editor).size(), 1u);
     EXPECT_EQ (node().getNumChildren(), 1);
 }
