@@ -130,3 +130,12 @@ saved_state() {
 saved_param() {
     saved_state | grep -o "<PARAM id=\"$1\" value=\"[^\"]*\"" | sed 's/.*value="\([^"]*\)"/\1/'
 }
+
+# A drag with the alt key held down from before the press until after the release: alt_drag_design x0 y0 x1 y1 ...
+alt_drag_design() {
+    xdotool keydown alt
+    sleep 0.1
+    drag_design "$@"
+    xdotool keyup alt
+    sleep 0.1
+}
