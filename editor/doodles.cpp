@@ -2,6 +2,8 @@
 
 #include "processor/tarnwell_processor.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::Identifier doodlesType ("Doodles");

@@ -117,7 +117,7 @@ private:
     void flattenRubbedRegion();
     void storeDoodle();
     const std::vector<DoodleStroke>& getDoodleStrokes();
-    BandArray readPresentBands() const;
+    BandArray readPresentBands() const; // the seven bands as the parameters hold them now
 
     // Onboarding tour (tour.cpp).
     void startTour();

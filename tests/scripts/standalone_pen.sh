@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # In the real Standalone, driven with xdotool: an alt-drag across the graph fits the bands to the drawn line, an
 # alt-drag below the graph leaves a note; both are in the state saved when the window closes, and the note is
-# still there after a second session.
+# still there after a second session, in which the rubber then cuts the note in two and flattens the bump.
 # $1: the Standalone program.
 set -euo pipefail
 
@@ -58,4 +58,19 @@ saved_lines >"$home/lines2"
 cmp -s "$home/lines1" "$home/lines2" || fail "the note did not survive a second session: $(cat "$home/lines2")"
 [ "$(gains)" = "$after" ] || fail "the fitted gains changed in a second session: $(gains)"
 
-echo "standalone pen: gains after the line: $after; note kept across sessions"
+# A third session: the rubber across the note's second turn, then along the bump well below the dots.
+start_app
+right_drag_design 380 680 380 740
+right_drag_design 260 330 340 330 420 330 500 330 580 330 660 330 700 330
+quit_app
+saved_lines >"$home/lines3"
+[ "$(wc -l <"$home/lines3")" -eq 3 ] || fail "the rubber did not cut the note in two: $(cat "$home/lines3")"
+flattened=$(gains)
+python3 - "$after" "$flattened" <<'PY' || fail "the rub did not flatten the bump: $after -> $flattened"
+import sys
+before = max(abs(float(g)) for g in sys.argv[1].split())
+after = max(abs(float(g)) for g in sys.argv[2].split())
+assert after < 0.5 * before, (before, after)
+PY
+
+echo "standalone pen: gains after the line: $after; note kept across sessions; after the rubber: $flattened"

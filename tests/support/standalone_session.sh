@@ -139,3 +139,19 @@ alt_drag_design() {
     xdotool keyup alt
     sleep 0.1
 }
+
+# A drag with the right button (the rubber): right_drag_design x0 y0 x1 y1 ...
+right_drag_design() {
+    design_to_screen "$1" "$2"
+    xdotool mousemove "$sx" "$sy" mousedown 3
+    shift 2
+    while [ $# -ge 2 ]; do
+        sleep 0.05
+        design_to_screen "$1" "$2"
+        xdotool mousemove "$sx" "$sy"
+        shift 2
+    done
+    sleep 0.05
+    xdotool mouseup 3
+    sleep 0.2
+}
