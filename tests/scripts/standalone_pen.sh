@@ -32,7 +32,8 @@ start_app
 alt_drag_design 150 238 250 238 326 238 400 190 469 166 540 190 612 238 700 238 800 238
 # A note written on the page below the graph.
 alt_drag_design 300 700 340 690 380 710 420 690 460 710 500 700
-screenshot standalone_pen_drawn
+sleep 0.3
+screenshot_png standalone_pen_drawn >/dev/null
 quit_app
 
 after=$(gains)
@@ -62,6 +63,8 @@ cmp -s "$home/lines1" "$home/lines2" || fail "the note did not survive a second 
 start_app
 right_drag_design 380 680 380 740
 right_drag_design 260 330 340 330 420 330 500 330 580 330 660 330 700 330
+sleep 0.3
+screenshot_png standalone_pen_rubbed >/dev/null
 quit_app
 saved_lines >"$home/lines3"
 [ "$(wc -l <"$home/lines3")" -eq 3 ] || fail "the rubber did not cut the note in two: $(cat "$home/lines3")"
