@@ -131,6 +131,7 @@ private:
     void flattenRubbedRegion();
     void storeDoodle();
     const std::vector<DoodleStroke>& getDoodleStrokes();
+    BandArray readPresentBands() const; // the seven bands as the parameters hold them now
 
     // Onboarding tour (tour.cpp; its texts in tour_steps.cpp, the card and arrow geometry in tour_layout.cpp).
     void startTour();

@@ -2,6 +2,7 @@
 """Screen grabs of the X server (`xwd -root -silent`) for the Standalone scripts.
 
   xwd_to_png.py SCREEN.xwd OUT.png X Y W H   crops the area to a PNG
+  xwd_to_png.py --colours SCREEN.xwd OUT.png X Y W H   the same, and prints how many colours the area holds
   xwd_to_png.py --pixel SCREEN.xwd X Y       prints the pixel's colour as rrggbb
 """
 import struct
@@ -77,6 +78,9 @@ def write_png(path, width, height, rows):
 
 
 def main(argv):
+    count_colours = len(argv) > 1 and argv[1] == "--colours"
+    if count_colours:
+        argv = argv[:1] + argv[2:]
     if len(argv) == 5 and argv[1] == "--pixel":
         screen = Screen(argv[2])
         x, y = int(argv[3]), int(argv[4])
@@ -93,7 +97,10 @@ def main(argv):
         if x1 <= x0 or y1 <= y0:
             print("the area lies outside the screen", file=sys.stderr)
             return 1
-        write_png(argv[2], x1 - x0, y1 - y0, [screen.rgb_row(row, x0, x1 - x0) for row in range(y0, y1)])
+        rows = [screen.rgb_row(row, x0, x1 - x0) for row in range(y0, y1)]
+        write_png(argv[2], x1 - x0, y1 - y0, rows)
+        if count_colours:
+            print(len({row[i:i + 3] for row in rows for i in range(0, len(row), 3)}))
         return 0
     print(__doc__, file=sys.stderr)
     return 2
