@@ -61,10 +61,19 @@ private:
     void drawBandMarks (juce::Graphics& g, int band, const BandSettings& settings);
     void drawBandDot (juce::Graphics& g, int band);
 
-    // Timer, analyser and meters (analyser_meters.cpp).
+    // Timer, analyser and meters (analyser_meters.cpp, meter_scale.cpp).
     void timerCallback() override;
     void drawAnalyser (juce::Graphics& g);
     void drawMeter (juce::Graphics& g, int meter, float x);
+    // The timer's first two steps: the analyser FIFO into the history and spectrum, the peaks into the meters.
+    void drainAnalyser();
+    void updateMeters();
+    // Points of one meter stroke, reused from stroke to stroke.
+    std::vector<juce::Point<float>> meterPoints = [] {
+        std::vector<juce::Point<float>> points;
+        points.reserve (128);
+        return points;
+    }();
 
     // Pointer gestures, selection and cursor (pointer_gestures.cpp, parameter_gestures.cpp).
     void updateMouseCursor();
