@@ -103,6 +103,7 @@ void TarnwellEditor::drawAnalyser (juce::Graphics& g)
 
     juce::Path line;
     line.preallocateSpace (3 * 290);
+    bool first = true;
     for (float x = PageGeometry::graphLeft; x <= PageGeometry::graphRight; x += 3.0f)
     {
         const float exponent = (x - PageGeometry::graphLeft) / 858.0f;
@@ -111,10 +112,11 @@ void TarnwellEditor::drawAnalyser (juce::Graphics& g)
         const auto i = (size_t)at.bin;
         const float level = spectrumDb[i] + (spectrumDb[i + 1] - spectrumDb[i]) * at.blend;
         const float y = analyserLevelToY (level, f);
-        if (line.isEmpty())
+        if (first)
             line.startNewSubPath (x, y);
         else
             line.lineTo (x, y);
+        first = false;
     }
 
     auto area = line;
