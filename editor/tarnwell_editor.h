@@ -60,6 +60,16 @@ private:
     // dots and their marks (band_dots.cpp), band rows (band_rows.cpp).
     void drawBandMarks (juce::Graphics& g, int band, const BandSettings& settings);
     void drawBandDot (juce::Graphics& g, int band);
+    void paintRuledPage (juce::Graphics& g);
+    void paintTitle (juce::Graphics& g, juce::Colour ink);
+    void paintHeader (juce::Graphics& g, juce::Colour ink);
+    void paintPresetBox (juce::Graphics& g, juce::Colour ink);
+    void paintInputKnob (juce::Graphics& g, juce::Colour ink);
+    void paintTipsWord (juce::Graphics& g);
+    void paintGraphGrid (juce::Graphics& g);
+    void paintCurves (juce::Graphics& g, const BandArray& bands, juce::Colour ink, double sampleRate);
+    void paintDoodlesAndSelection (juce::Graphics& g);
+    void paintBandRows (juce::Graphics& g, const BandArray& bands, juce::Colour ink);
 
     // Timer, analyser and meters (analyser_meters.cpp, meter_scale.cpp).
     void timerCallback() override;
