@@ -1,5 +1,6 @@
 #include "alloc_counter.h"
 #include "editor_inspector.h"
+#include "lock_counter.h"
 #include "meter_probe.h"
 
 #include "editor/meter_scale.h"
@@ -208,21 +209,30 @@ TEST_F (MeterTimer, FadingLineReachesZeroOnThe29thTick)
     EXPECT_EQ (alpha, 0.0f);
 }
 
-TEST_F (MeterTimer, TickAllocatesNothing)
+TEST_F (MeterTimer, TickAllocatesNothingAndTakesNoLock)
 {
     juce::Random random (3);
     std::vector<float> noise (1470);
     for (auto& x : noise)
         x = random.nextFloat() - 0.5f;
 
-    std::size_t allocations = 0;
+    // The window system's modifier query (an X round trip under its display lock) is the framework's own.
+    auto& hook = RealtimeModifiers::hook();
+    const auto saved = hook;
+    hook = [] { return juce::ModifierKeys(); };
+
+    std::size_t allocations = 0, locks = 0;
     for (int t = 0; t < 20; ++t)
     {
         pushAnalyserSamples (processor, noise.data(), t == 5 ? 0 : (int)noise.size());
         processor.outputPeak[0].store (random.nextFloat());
-        const ScopedAllocationCounter counter;
+        const ScopedLockCounter lockCounter;
+        const ScopedAllocationCounter allocationCounter;
         tick();
-        allocations += counter.allocations();
+        allocations += allocationCounter.allocations();
+        locks += lockCounter.locks();
     }
+    hook = saved;
     EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
 }
