@@ -188,10 +188,66 @@ void switchTourOff()
     file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
                           "  <VALUE name=\"tourOff\" val=\"1\"/>\n</PROPERTIES>\n");
 }
+// An X server for one test: Xvfb picks a free display and writes its number to its standard output.
+struct PrivateDisplay
+{
+    juce::ChildProcess server;
+    juce::String name;
+
+    PrivateDisplay()
+    {
+        if (! server.start (
+                juce::StringArray{ "Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp" },
+                juce::ChildProcess::wantStdOut))
+            return;
+        juce::String text;
+        char c = 0;
+        while (! text.endsWithChar ('\n') && server.readProcessOutput (&c, 1) == 1)
+            text += juce::String::charToString ((juce::juce_wchar) (unsigned char)c);
+        if (text.trim().containsOnly ("0123456789") && text.trim().isNotEmpty())
+            name = ":" + text.trim();
+    }
+
+    ~PrivateDisplay()
+    {
+        if (server.isRunning())
+            server.kill();
+    }
+};
+
+// Runs one test of this program again in a child process whose DISPLAY is a private X server.
+void runOnPrivateDisplay (const juce::String& testName)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE (display.name.isNotEmpty()) << "Xvfb did not start";
+
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const auto previousDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    setenv ("DISPLAY", display.name.toRawUTF8(), 1);
+    setenv ("QUILLORY_PRIVATE_DISPLAY", "1", 1);
+    juce::ChildProcess child;
+    const bool started = child.start (juce::StringArray{ self.getFullPathName(), "--gtest_filter=" + testName },
+                                      juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    unsetenv ("QUILLORY_PRIVATE_DISPLAY");
+    setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
+    ASSERT_TRUE (started);
+
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (60000)) << output;
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}
 } // namespace
 
+// The body runs in a child process on an X server of its own, so no other test's window can cover the grabs.
 TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRuns)
 {
+    if (juce::SystemStats::getEnvironmentVariable ("QUILLORY_PRIVATE_DISPLAY", {}).isEmpty())
+    {
+        runOnPrivateDisplay ("HostEditorAudio.MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRuns");
+        return;
+    }
+
     switchTourOff(); // a plain page: no tour card over the graph
     ScreenReader screen;
     ASSERT_TRUE (screen.isReady()) << "no X display";
