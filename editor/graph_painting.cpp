@@ -11,6 +11,7 @@
 namespace
 {
 constexpr float gridTop = 78.0f, gridHeight = 320.0f;
+constexpr int hatchGroup = 4; // hatch lines per fill
 
 // A rectangle's outline as dashes, filled in the current colour.
 void fillDashedOutline (juce::Graphics& g, const juce::Path& outline, float dash, float gap, float thickness)
@@ -91,9 +92,23 @@ void TarnwellEditor::paintCurves (juce::Graphics& g, const BandArray& bands, juc
         {
             juce::Graphics::ScopedSaveState hatched (g);
             g.reduceClipRegion (region);
+            // Lines that never touch one another, filled a few at a time: the same pixels as one fill per line,
+            // with far fewer passes over the clip.
             g.setColour (ink.withAlpha (0.22f));
+            juce::Path hatch;
+            int inGroup = 0;
             for (float xs = -228.0f; xs < 950.0f; xs += 7.0f)
-                g.drawLine (xs, 398.0f, xs + 320.0f, 78.0f, 0.9f);
+            {
+                hatch.addLineSegment ({ xs, 398.0f, xs + 320.0f, 78.0f }, 0.9f);
+                if (++inGroup == hatchGroup)
+                {
+                    g.fillPath (hatch);
+                    hatch.clear();
+                    inGroup = 0;
+                }
+            }
+            if (inGroup > 0)
+                g.fillPath (hatch);
         }
         strokeInk (g, wobblePath (focusCurve, 5u, 0.4f, true), ink.withMultipliedAlpha (0.5f), 1.0f);
     }

@@ -130,3 +130,70 @@ saved_state() {
 saved_param() {
     saved_state | grep -o "<PARAM id=\"$1\" value=\"[^\"]*\"" | sed 's/.*value="\([^"]*\)"/\1/'
 }
+
+# Saves the editor's area of the screen as a PNG artefact (xwd, converted here without ImageMagick) and prints
+# the number of colours in it: screenshot_png name
+screenshot_png() {
+    local out="$artefacts/$1.png"
+    xwd -root -silent >"$home/screen.xwd" || fail "xwd failed"
+    python3 - "$home/screen.xwd" "$out" "$ed_x" "$ed_y" "$ed_w" "$ed_h" <<'PY' || fail "no screenshot $1"
+import struct, sys, zlib
+src, out, x0, y0, w, h = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
+data = open(src, "rb").read()
+f = struct.unpack(">25I", data[:100])
+header_size, bpp, bytes_per_line, ncolours, byte_order = f[0], f[11], f[12], f[19], f[7]
+if bpp not in (24, 32):
+    sys.exit("unsupported xwd: %d bits per pixel" % bpp)
+step = bpp // 8
+pixels = header_size + 12 * ncolours
+rows, colours = [], set()
+for y in range(y0, y0 + h):
+    line = data[pixels + y * bytes_per_line + step * x0 : pixels + y * bytes_per_line + step * (x0 + w)]
+    row = bytearray()
+    for i in range(0, len(line), step):
+        p = line[i : i + step]
+        b, g, r = (p[0], p[1], p[2]) if byte_order == 0 else (p[-1], p[-2], p[-3])
+        row += bytes((r, g, b))
+        colours.add((r, g, b))
+    rows.append(b"\0" + bytes(row))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b"")
+open(out, "wb").write(png)
+print(len(colours))
+PY
+}
+
+# Replaces parameter values in the state the Standalone restores at start: set_saved_params id=value ...
+set_saved_params() {
+    python3 - "$HOME/.config/Quillory.settings" "$@" <<'PY'
+import re, struct, sys
+import xml.etree.ElementTree as ET
+TABLE = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+path, pairs = sys.argv[1], dict(a.split("=", 1) for a in sys.argv[2:])
+tree = ET.parse(path)
+for value in tree.getroot().iter("VALUE"):
+    if value.get("name") != "filterState":
+        continue
+    size_text, _, chars = value.get("val").partition(".")
+    bits = 0
+    for i, c in enumerate(chars):
+        bits |= TABLE.index(c) << (6 * i)
+    block = bits.to_bytes((6 * len(chars) + 7) // 8 or 1, "little")[: int(size_text)]
+    length = struct.unpack("<I", block[4:8])[0]
+    text = block[8 : 8 + length].decode("utf-8")
+    for pid, v in pairs.items():
+        text, n = re.subn(r'(<PARAM id="%s" value=")[^"]*"' % re.escape(pid), r'\g<1>%s"' % v, text)
+        if n != 1:
+            sys.exit("no parameter " + pid)
+    data = text.encode("utf-8")
+    block = b"VC2!" + struct.pack("<I", len(data)) + data + b"\0"
+    bits = int.from_bytes(block, "little")
+    count = (len(block) * 8 + 5) // 6
+    value.set("val", "%d.%s" % (len(block), "".join(TABLE[(bits >> (6 * i)) & 63] for i in range(count))))
+    tree.write(path, encoding="UTF-8", xml_declaration=True)
+    sys.exit(0)
+sys.exit("no filterState in " + path)
+PY
+}

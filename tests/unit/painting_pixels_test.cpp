@@ -3,6 +3,7 @@
 #include "../support/artefacts.h"
 #include "editor/editor_palette.h"
 #include "editor/page_geometry.h"
+#include "editor/processor_readings.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +351,176 @@ TEST_F (PaintingPixels, PageKeepsItsProportionsAtEverySize)
             EXPECT_EQ (image.getPixelAt (juce::roundToInt (s.offsetX), 300).getARGB(), marginColour.getARGB());
         }
         if (s.offsetY > 0)
+        {
             EXPECT_TRUE (isPage (image.getPixelAt (500, juce::roundToInt (s.offsetY) / 2)));
+        }
     }
+}
+
+TEST_F (PaintingPixels, HeaderChoicesAreInkedAndRinged)
+{
+    const auto blueIn = [] (const juce::Image& image, juce::Rectangle<float> r)
+    { return countPixels (image, r.toNearestInt(), isBlueInk); };
+
+    // The circled oversampling choice is the only one in ink; out-of-range values are clamped.
+    const struct
+    {
+        float value;
+        int circled;
+    } choices[] = { { 0, 0 }, { 2, 2 }, { 4, 4 } };
+    for (const auto& c : choices)
+    {
+        page.set ("oversampling", c.value);
+        const auto image = page.paint();
+        const auto areas = Probe::headerAreas (page.editor).oversampling;
+        for (int k = 0; k < 5; ++k)
+        {
+            const auto n = blueIn (image, areas[(size_t)k].expanded (2, 0));
+            EXPECT_EQ (n > 20, k == c.circled) << k;
+            EXPECT_EQ (n == 0, k != c.circled) << k;
+        }
+    }
+
+    // The active slot's letter is ringed in ink: the ring passes left of the letter.
+    const auto ringLeftOf = [] (float x) { return juce::Rectangle<float> (x - 16, 44, 4, 14); };
+    auto image = page.paint();
+    EXPECT_GT (blueIn (image, ringLeftOf (222)), 3);
+    EXPECT_EQ (blueIn (image, ringLeftOf (260)), 0);
+    page.processor.switchSlot();
+    image = page.paint();
+    EXPECT_EQ (blueIn (image, ringLeftOf (222)), 0);
+    EXPECT_GT (blueIn (image, ringLeftOf (260)), 3);
+
+    // The preset name is ink; without a preset the hint is pencil.
+    const juce::Rectangle<float> nameArea (306, 9, 290, 20);
+    ASSERT_TRUE (currentPresetName (page.processor).isNotEmpty());
+    EXPECT_GT (blueIn (page.paint(), nameArea), 30);
+    page.processor.parameters.state.removeProperty ("preset", nullptr);
+    const auto hint = page.paint();
+    EXPECT_EQ (blueIn (hint, nameArea), 0);
+    EXPECT_GT (countPixels (hint, nameArea.toNearestInt(), isGreyMark), 30);
+}
+
+TEST_F (PaintingPixels, InputKnobPointsAtItsValue)
+{
+    const juce::Point<float> centre (37.5f, 439.0f);
+    const auto pointerAt = [&] (float dB)
+    {
+        const auto a =
+            (dB + 24.0f) * juce::MathConstants<float>::pi * 1.5f / 48.0f - juce::MathConstants<float>::pi * 0.75f;
+        return centre + juce::Point<float> (std::sin (a), -std::cos (a)) * 7.0f;
+    };
+    const juce::Rectangle<int> valueText (14, 462, 48, 14);
+
+    const struct
+    {
+        float dB;
+        bool valueInInk;
+    } cases[] = { { 0.0f, false }, { 0.04f, false }, { 24.0f, true }, { -12.0f, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dB);
+        page.set ("input", c.dB);
+        const auto image = page.paint();
+        EXPECT_GT (countPixels (image, around (pointerAt (c.dB), 1, 1), isBlueInk), 0);
+        for (float other : { -24.0f, 0.0f, 24.0f })
+        {
+            if (std::abs (other - c.dB) > 10.0f)
+            {
+                EXPECT_EQ (countPixels (image, around (pointerAt (other), 1, 1), isBlueInk), 0) << other;
+            }
+        }
+        EXPECT_EQ (countPixels (image, valueText, isBlueInk) > 10, c.valueInInk);
+        EXPECT_GT (countPixels (image, valueText, [] (juce::Colour col) { return ! isPage (col); }), 10);
+    }
+}
+
+TEST_F (PaintingPixels, BandTitlesAreStruckOrUnderlinedByState)
+{
+    const struct
+    {
+        bool on, focus, selected, underline, strike;
+    } cases[] = { { true, true, false, true, false },
+                  { true, false, true, true, false },
+                  { true, false, false, false, false },
+                  { false, true, false, false, true },
+                  { false, false, true, false, true } };
+    const int band = 2;
+    const auto X = 82 + 124 * band;
+    const juce::Rectangle<int> underline (X + 2, 477, 40, 4);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.on << c.focus << c.selected);
+        page.setBand (band, BandType::bell, c.on);
+        Probe::setFocusBand (page.editor, c.focus ? band : 0);
+        Probe::select (page.editor, band, c.selected);
+        const auto image = page.paint();
+        EXPECT_EQ (countPixels (image, underline, isBlueInk) > 10, c.underline);
+        // The strike runs 3 units past the title's last glyph, where no letter is.
+        const auto titleEnd = juce::roundToInt (Probe::typeWordArea (page.editor, band).getRight()) - 4;
+        const juce::Rectangle<int> strikeEnd (titleEnd + 1, 459, 2, 7);
+        EXPECT_EQ (countPixels (image, strikeEnd, [] (juce::Colour col) { return col.getBlue() > col.getRed() + 40; }) >
+                       1,
+                   c.strike);
+    }
+}
+
+TEST_F (PaintingPixels, DotMarksShowDynamicsTubeAndPunch)
+{
+    page.switchAllBandsOff();
+    page.setBand (2, BandType::bell, true, 300.0f, 3.0f);
+    page.set ("dyn3", 1.0f);
+    const auto dot = page.editor.bandPoint (2);
+    ASSERT_FLOAT_EQ (dot.y, 214.0f);
+    // The shaft runs from y 227 down to the target at -6 dB (y 286), clear of the ruled line at 278.
+    const auto shaft = juce::Rectangle<int> (juce::roundToInt (dot.x) - 2, 245, 5, 28);
+    const juce::Rectangle<int> wave (juce::roundToInt (dot.x) + 15, 218, 19, 16);
+    const juce::Rectangle<int> spike (juce::roundToInt (dot.x) + 17, 190, 6, 12);
+
+    const struct
+    {
+        float range, tube, punch;
+        bool arrow;
+    } cases[] = { { -9.0f, 0.0f, 0.0f, true }, { -1.5f, 50.0f, 0.0f, false }, { 0.04f, 0.0f, 100.0f, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.range);
+        page.set ("range3", c.range);
+        page.set ("tube3", c.tube);
+        page.set ("punch3", c.punch);
+        const auto image = page.paint();
+        EXPECT_EQ (countPixels (image, shaft, isBlueInk) > 5, c.arrow);
+        EXPECT_EQ (countPixels (image, wave, isRed) > 5, c.tube > 0);
+        EXPECT_EQ (countPixels (image, spike, isRed) > 3, c.punch > 0);
+    }
+}
+
+TEST_F (PaintingPixels, DoodlesRubberAndSelectionBox)
+{
+    page.switchAllBandsOff();
+    const auto plain = page.paint();
+
+    // A selection box of zero width draws nothing; one with an area shows its dashed outline.
+    Probe::setLasso (page.editor, { 300, 150, 0, 60 });
+    EXPECT_TRUE (sameImage (page.paint(), plain));
+    Probe::setLasso (page.editor, { 300, 150, 80, 60 });
+    const auto boxed = page.paint();
+    EXPECT_GT (countPixels (boxed, { 299, 170, 1, 20 }, isGreyMark), 3); // dashes just left of the fill
+    EXPECT_GT (countPixels (boxed, { 299, 170, 1, 20 }, isPage), 3);     // and the gaps between them
+    Probe::setLasso (page.editor, {});
+
+    // A doodle of one point is a red blot.
+    Probe::setDoodlePoints (page.editor, { { 500, 300 } });
+    const auto blot = page.paint();
+    EXPECT_GT (countPixels (blot, around ({ 500, 300 }, 1, 1), isRed), 0);
+    EXPECT_EQ (countPixels (blot, around ({ 500, 300 }, 4, 4), isRed),
+               countPixels (blot, around ({ 500, 300 }, 2, 2), isRed));
+    Probe::setDoodlePoints (page.editor, {});
+
+    // One rubber touch on the flat curve erases a stretch of it 20 units across.
+    Probe::setRubPath (page.editor, { { 500, 238 } });
+    const auto rubbed = page.paint();
+    EXPECT_GT (countPixels (plain, { 492, 235, 17, 7 }, isBlueInk), 10);
+    EXPECT_EQ (countPixels (rubbed, { 492, 235, 17, 7 }, isBlueInk), 0);
+    EXPECT_GT (countPixels (rubbed, { 470, 235, 10, 7 }, isBlueInk), 5);
 }
