@@ -71,10 +71,19 @@ private:
     void paintDoodlesAndSelection (juce::Graphics& g);
     void paintBandRows (juce::Graphics& g, const BandArray& bands, juce::Colour ink);
 
-    // Timer, analyser and meters (analyser_meters.cpp).
+    // Timer, analyser and meters (analyser_meters.cpp, meter_scale.cpp).
     void timerCallback() override;
     void drawAnalyser (juce::Graphics& g);
     void drawMeter (juce::Graphics& g, int meter, float x);
+    // The timer's first two steps: the analyser FIFO into the history and spectrum, the peaks into the meters.
+    void drainAnalyser();
+    void updateMeters();
+    // Points of one meter stroke, reused from stroke to stroke.
+    std::vector<juce::Point<float>> meterPoints = [] {
+        std::vector<juce::Point<float>> points;
+        points.reserve (128);
+        return points;
+    }();
 
     // Pointer gestures, selection and cursor (pointer_gestures.cpp, parameter_gestures.cpp).
     void updateMouseCursor();
