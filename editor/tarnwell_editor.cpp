@@ -66,6 +66,7 @@ TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
 TarnwellEditor::~TarnwellEditor()
 {
     processor.soloBand.store (-1);
+    endAllGestures(); // closed mid-drag: the host must not be left inside a gesture
     juce::PopupMenu::dismissAllActiveMenus();
 
     if (inlineEditor != nullptr)

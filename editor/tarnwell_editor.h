@@ -71,10 +71,19 @@ private:
     void paintDoodlesAndSelection (juce::Graphics& g);
     void paintBandRows (juce::Graphics& g, const BandArray& bands, juce::Colour ink);
 
-    // Timer, analyser and meters (analyser_meters.cpp).
+    // Timer, analyser and meters (analyser_meters.cpp, meter_scale.cpp).
     void timerCallback() override;
     void drawAnalyser (juce::Graphics& g);
     void drawMeter (juce::Graphics& g, int meter, float x);
+    // The timer's first two steps: the analyser FIFO into the history and spectrum, the peaks into the meters.
+    void drainAnalyser();
+    void updateMeters();
+    // Points of one meter stroke, reused from stroke to stroke.
+    std::vector<juce::Point<float>> meterPoints = [] {
+        std::vector<juce::Point<float>> points;
+        points.reserve (128);
+        return points;
+    }();
 
     // Pointer gestures, selection and cursor (pointer_gestures.cpp, parameter_gestures.cpp).
     void updateMouseCursor();
@@ -82,10 +91,16 @@ private:
     void beginGesture (const juce::String& paramId);
     void endAllGestures();
     void setParameterValue (const juce::String& paramId, float plainValue);
+    // A window position in design units.
+    juce::Point<float> toDesignPoint (juce::Point<float> windowPosition) const;
+    // Sets a parameter inside a gesture that is already open.
+    void setValueInOpenGesture (const juce::String& paramId, double plainValue);
 
     // Header words and the two-step reset (header_words.cpp).
     bool handleHeaderClick (juce::Point<float> p);
     bool isResetArmed() const;
+    // The millisecond counter the reset is timed with; replaceable for tests.
+    std::function<juce::uint32()> millisecondClock = juce::Time::getMillisecondCounter;
 
     // Inline value and name entry (inline_entry.cpp).
     void openValueEditor (const ClickableWord& word);
@@ -94,6 +109,8 @@ private:
     void textEditorReturnKeyPressed (juce::TextEditor& field) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& field) override;
     void textEditorFocusLost (juce::TextEditor& field) override;
+    // The text a value field opened with: left unchanged, it writes nothing, so a rounded value stays exact.
+    juce::String inlineEditorOpeningText;
 
     // Band-shape and preset menus (band_shape_menu.cpp, preset_menu.cpp).
     void showBandShapeMenu (int band);
@@ -101,6 +118,18 @@ private:
     void handlePresetMenuResult (int itemId);
     void setBandShape (int band, int type, bool brickwall);
     void stepPreset (int direction);
+    juce::PopupMenu buildBandShapeMenu (int band) const;
+    juce::PopupMenu buildPresetMenu() const;
+    // Font height and colours of the menu look for the next menu.
+    void prepareMenuLook (float fontHeight);
+    // Shows a menu over a design-space area, inside the editor, with the menu look.
+    void showEditorMenu (juce::PopupMenu menu, juce::Rectangle<float> targetArea, int minimumWidth, int itemHeight,
+                         std::function<void (int)> callback);
+    struct bandShapeMenuCallback;
+    struct presetMenuCallback;
+    // The menus' callbacks: they hold the editor by a safe pointer, so a late call finds it gone.
+    static std::function<void (int)> makeBandShapeMenuCallback (TarnwellEditor* editor, int band);
+    static std::function<void (int)> makePresetMenuCallback (TarnwellEditor* editor);
 
     // Doodles, rubber and the pen-drawn target line (doodles.cpp, rubber.cpp, pen_fit.cpp).
     void addFitLinePoint (juce::Point<float> p);
@@ -111,8 +140,9 @@ private:
     void flattenRubbedRegion();
     void storeDoodle();
     const std::vector<DoodleStroke>& getDoodleStrokes();
+    BandArray readPresentBands() const; // the seven bands as the parameters hold them now
 
-    // Onboarding tour (tour.cpp).
+    // Onboarding tour (tour.cpp; its texts in tour_steps.cpp, the card and arrow geometry in tour_layout.cpp).
     void startTour();
     void stopTour();
     juce::Rectangle<float> getTourTargetArea() const;

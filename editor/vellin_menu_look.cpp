@@ -17,5 +17,7 @@ void VellinMenuLook::drawPopupMenuBackground (juce::Graphics& g, int width, int 
 
 juce::Font VellinMenuLook::getPopupMenuFont()
 {
-    return juce::Font (juce::FontOptions (typeface).withHeight (fontHeight));
+    // Before the editor hands over its typeface the framework's default face stands in.
+    const auto options = typeface != nullptr ? juce::FontOptions (typeface) : juce::FontOptions();
+    return juce::Font (options.withHeight (fontHeight));
 }

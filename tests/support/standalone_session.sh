@@ -103,14 +103,6 @@ click_design() {
     sleep 0.2
 }
 
-# Saves a screenshot of the window as a PNG artefact (needs ImageMagick's import or xwd + convert).
-screenshot() {
-    local out="$artefacts/$1.png"
-    if command -v import >/dev/null; then
-        import -window root -crop "${ed_w}x${ed_h}+${ed_x}+${ed_y}" "$out" 2>/dev/null || true
-    fi
-}
-
 # Closes the window with its title bar's close button (which saves the state) and waits for the exit.
 quit_app() {
     xdotool mousemove "$close_x" "$close_y" click 1
@@ -131,38 +123,30 @@ saved_param() {
     saved_state | grep -o "<PARAM id=\"$1\" value=\"[^\"]*\"" | sed 's/.*value="\([^"]*\)"/\1/'
 }
 
-# Saves the editor's area of the screen as a PNG artefact (xwd, converted here without ImageMagick) and prints
-# the number of colours in it: screenshot_png name
+# Grabs the screen and keeps the editor's part of it as the PNG artefact <name>.png: screenshot tour_first_start.
+# The grab stays in $home/screen.xwd for screen_colour.
+screenshot() {
+    xwd -root -silent >"$home/screen.xwd" || fail "xwd could not grab the screen"
+    python3 "$support_dir/xwd_to_png.py" "$home/screen.xwd" "$artefacts/$1.png" "$ed_x" "$ed_y" "$ed_w" "$ed_h" ||
+        fail "could not write $artefacts/$1.png"
+}
+
+# The colour (rrggbb) at a design point in the last screenshot: screen_colour 281 250
+screen_colour() {
+    design_to_screen "$1" "$2"
+    python3 "$support_dir/xwd_to_png.py" --pixel "$home/screen.xwd" "$sx" "$sy"
+}
+
+# Whether two rrggbb colours lie within a few steps of each other in every channel: colour_near fff2a8 "$c"
+colour_near() {
+    python3 -c 'import sys; a, b = bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2]); sys.exit(0 if max(abs(x - y) for x, y in zip(a, b)) <= 6 else 1)' "$1" "$2"
+}
+
+# The same grab as screenshot, printing the number of colours in it: screenshot_png name
 screenshot_png() {
-    local out="$artefacts/$1.png"
-    xwd -root -silent >"$home/screen.xwd" || fail "xwd failed"
-    python3 - "$home/screen.xwd" "$out" "$ed_x" "$ed_y" "$ed_w" "$ed_h" <<'PY' || fail "no screenshot $1"
-import struct, sys, zlib
-src, out, x0, y0, w, h = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
-data = open(src, "rb").read()
-f = struct.unpack(">25I", data[:100])
-header_size, bpp, bytes_per_line, ncolours, byte_order = f[0], f[11], f[12], f[19], f[7]
-if bpp not in (24, 32):
-    sys.exit("unsupported xwd: %d bits per pixel" % bpp)
-step = bpp // 8
-pixels = header_size + 12 * ncolours
-rows, colours = [], set()
-for y in range(y0, y0 + h):
-    line = data[pixels + y * bytes_per_line + step * x0 : pixels + y * bytes_per_line + step * (x0 + w)]
-    row = bytearray()
-    for i in range(0, len(line), step):
-        p = line[i : i + step]
-        b, g, r = (p[0], p[1], p[2]) if byte_order == 0 else (p[-1], p[-2], p[-3])
-        row += bytes((r, g, b))
-        colours.add((r, g, b))
-    rows.append(b"\0" + bytes(row))
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b"")
-open(out, "wb").write(png)
-print(len(colours))
-PY
+    xwd -root -silent >"$home/screen.xwd" || fail "xwd could not grab the screen"
+    python3 "$support_dir/xwd_to_png.py" --colours "$home/screen.xwd" "$artefacts/$1.png" "$ed_x" "$ed_y" "$ed_w" "$ed_h" ||
+        fail "no screenshot $1"
 }
 
 # Replaces parameter values in the state the Standalone restores at start: set_saved_params id=value ...
@@ -196,4 +180,29 @@ for value in tree.getroot().iter("VALUE"):
     sys.exit(0)
 sys.exit("no filterState in " + path)
 PY
+}
+
+# A drag with the alt key held down from before the press until after the release: alt_drag_design x0 y0 x1 y1 ...
+alt_drag_design() {
+    xdotool keydown alt
+    sleep 0.1
+    drag_design "$@"
+    xdotool keyup alt
+    sleep 0.1
+}
+
+# A drag with the right button (the rubber): right_drag_design x0 y0 x1 y1 ...
+right_drag_design() {
+    design_to_screen "$1" "$2"
+    xdotool mousemove "$sx" "$sy" mousedown 3
+    shift 2
+    while [ $# -ge 2 ]; do
+        sleep 0.05
+        design_to_screen "$1" "$2"
+        xdotool mousemove "$sx" "$sy"
+        shift 2
+    done
+    sleep 0.05
+    xdotool mouseup 3
+    sleep 0.2
 }

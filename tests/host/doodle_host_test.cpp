@@ -1,0 +1,463 @@
+// The drawings on the page as a host keeps them: saved with the plug-in's state, restored into a fresh instance,
+// and damaged drawings in a restored state shown without harm to anything else; a pen line and a note drawn on
+// the loaded plug-in's editor with real X input reach the host as whole edits and travel with the state.
+#include "vst3_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <dlfcn.h>
+#include <map>
+#include <vector>
+
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+namespace
+{
+void dispatchFor (double milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+}
+
+// Lets the harmless X errors of window set-up on a bare X server pass, as a GUI host's handler does.
+void letXErrorsPass()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+}
+
+// Shows the plug-in's editor in a window for a while, so that its timer runs and it paints, then closes it.
+void showEditorFor (juce::AudioPluginInstance& instance, double milliseconds)
+{
+    letXErrorsPass();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    dispatchFor (milliseconds);
+    editor->removeFromDesktop();
+    editor.reset();
+    dispatchFor (20.0);
+}
+
+juce::MemoryBlock componentChunk (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            chunk.fromBase64Encoding (component->getAllSubText());
+    return chunk;
+}
+
+std::unique_ptr<juce::XmlElement> savedTree (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto chunk = componentChunk (hostState);
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
+}
+
+void restoreTree (juce::AudioPluginInstance& instance, const juce::XmlElement& tree)
+{
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (tree, chunk);
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    instance.setStateInformation (hostState.getData(), (int)hostState.getSize());
+}
+
+// An X server of the test's own, so that no other test's window can lie under the pointer.
+struct PrivateDisplay
+{
+    juce::ChildProcess server;
+    juce::String name;
+
+    PrivateDisplay()
+    {
+        if (! server.start ("Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp", juce::ChildProcess::wantStdOut))
+            return;
+        char text[32] = {};
+        const auto got = server.readProcessOutput (text, (int)sizeof (text) - 1);
+        const auto number = juce::String (text, (size_t)juce::jmax (0, got)).trim();
+        if (number.isNotEmpty() && number.containsOnly ("0123456789"))
+            name = ":" + number;
+    }
+
+    ~PrivateDisplay() { server.kill(); }
+};
+
+// Pointer and alt key of the X server, through the XTest extension (libXtst, loaded at run time).
+struct FakeInput
+{
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*) (void*);
+    using Flush = int (*) (void*);
+    using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
+    using FakeMotion = int (*) (void*, int, int, int, unsigned long);
+    using FakeButton = int (*) (void*, unsigned int, int, unsigned long);
+    using FakeKey = int (*) (void*, unsigned int, int, unsigned long);
+
+    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    void* xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    void* display = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    Flush flush = nullptr;
+    FakeMotion fakeMotion = nullptr;
+    FakeButton fakeButton = nullptr;
+    FakeKey fakeKey = nullptr;
+    unsigned int altKey = 0;
+
+    FakeInput()
+    {
+        letXErrorsPass();
+        if (x11 == nullptr || xtst == nullptr)
+            return;
+        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        auto toKeycode = reinterpret_cast<KeysymToKeycode> (dlsym (x11, "XKeysymToKeycode"));
+        closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+        flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
+        fakeMotion = reinterpret_cast<FakeMotion> (dlsym (xtst, "XTestFakeMotionEvent"));
+        fakeButton = reinterpret_cast<FakeButton> (dlsym (xtst, "XTestFakeButtonEvent"));
+        fakeKey = reinterpret_cast<FakeKey> (dlsym (xtst, "XTestFakeKeyEvent"));
+        if (openDisplay == nullptr || toKeycode == nullptr || closeDisplay == nullptr || flush == nullptr ||
+            fakeMotion == nullptr || fakeButton == nullptr || fakeKey == nullptr)
+            return;
+        display = openDisplay (nullptr);
+        if (display != nullptr)
+            altKey = toKeycode (display, 0xffe9); // Alt_L
+    }
+
+    ~FakeInput()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+    }
+
+    bool ready() const { return display != nullptr && altKey != 0; }
+
+    void moveTo (juce::Point<int> screen)
+    {
+        fakeMotion (display, -1, screen.x, screen.y, 0);
+        flush (display);
+        dispatchFor (40.0);
+    }
+    void button (bool down)
+    {
+        fakeButton (display, 1, down ? 1 : 0, 0);
+        flush (display);
+        dispatchFor (60.0);
+    }
+    void alt (bool down)
+    {
+        fakeKey (display, altKey, down ? 1 : 0, 0);
+        flush (display);
+        dispatchFor (60.0);
+    }
+
+    // An alt-drag through the given screen points.
+    void altDrag (const std::vector<juce::Point<int>>& points)
+    {
+        alt (true);
+        moveTo (points.front());
+        button (true);
+        for (size_t i = 1; i < points.size(); ++i)
+            moveTo (points[i]);
+        button (false);
+        alt (false);
+        dispatchFor (200.0);
+    }
+};
+
+// The edits the host receives, per plug-in parameter ID, with runs of values shown once: "bve".
+struct HostEdits : private juce::AudioProcessorParameter::Listener
+{
+    juce::AudioPluginInstance& instance;
+    std::map<juce::String, juce::String> idForVst3Id;
+    std::map<juce::String, std::string> shapes;
+
+    explicit HostEdits (juce::AudioPluginInstance& i) : instance (i)
+    {
+        // The VST3 wrapper numbers each parameter by the hash of its ID, top bit cleared.
+        for (int band = 1; band <= 7; ++band)
+            for (auto stem : { "on", "freq", "gain", "q", "type", "slope", "dyn", "thresh", "range", "tube", "punch" })
+            {
+                const auto id = stem + juce::String (band);
+                idForVst3Id[juce::String ((juce::uint32)id.hashCode() & 0x7fffffffu)] = id;
+            }
+        for (auto* p : instance.getParameters())
+            p->addListener (this);
+    }
+
+    ~HostEdits() override
+    {
+        for (auto* p : instance.getParameters())
+            p->removeListener (this);
+    }
+
+    juce::String idOf (int index) const
+    {
+        auto* p = dynamic_cast<juce::HostedAudioProcessorParameter*> (instance.getParameters()[index]);
+        if (p == nullptr)
+            return "#" + juce::String (index);
+        const auto it = idForVst3Id.find (p->getParameterID());
+        return it != idForVst3Id.end() ? it->second : "?" + p->getParameterID();
+    }
+
+    void add (int index, char kind)
+    {
+        auto& shape = shapes[idOf (index)];
+        if (! (kind == 'v' && ! shape.empty() && shape.back() == 'v'))
+            shape += kind;
+    }
+    void parameterValueChanged (int index, float) override { add (index, 'v'); }
+    void parameterGestureChanged (int index, bool starting) override { add (index, starting ? 'b' : 'e'); }
+};
+
+constexpr const char* childFlag = "QUILLORY_DOODLE_HOST_CHILD";
+
+// Replaces the tree's drawings with lines of the given "pts" texts and inks, under the given stamp.
+void setDoodles (juce::XmlElement& tree, const juce::StringArray& pts, const juce::StringArray& inks,
+                 const juce::String& stamp)
+{
+    tree.deleteAllChildElementsWithTagName ("Doodles");
+    auto* doodles = tree.createNewChildElement ("Doodles");
+    doodles->setAttribute ("v", stamp);
+    for (int i = 0; i < pts.size(); ++i)
+    {
+        auto* line = doodles->createNewChildElement ("Line");
+        line->setAttribute ("pts", pts[i]);
+        line->setAttribute ("ink", inks[i]);
+    }
+}
+
+juce::String doodlesOf (const juce::XmlElement& tree)
+{
+    const auto* doodles = tree.getChildByName ("Doodles");
+    return doodles != nullptr ? doodles->toString() : juce::String();
+}
+
+// Every part of two states but the drawings and the editor's width alike; parameter values within the
+// rounding of their normalised form.
+void expectSameApartFromDoodles (const juce::XmlElement& a, const juce::XmlElement& b)
+{
+    juce::XmlElement left (a), right (b);
+    for (auto* tree : { &left, &right })
+    {
+        tree->removeAttribute ("editorWidth");
+        tree->deleteAllChildElementsWithTagName ("Doodles");
+    }
+    ASSERT_EQ (left.getNumAttributes(), right.getNumAttributes());
+    for (int i = 0; i < left.getNumAttributes(); ++i)
+        EXPECT_EQ (left.getAttributeValue (i), right.getStringAttribute (left.getAttributeName (i)))
+            << left.getAttributeName (i);
+
+    ASSERT_EQ (left.getNumChildElements(), right.getNumChildElements());
+    for (int i = 0; i < left.getNumChildElements(); ++i)
+    {
+        const auto* x = left.getChildElement (i);
+        const auto* y = right.getChildElement (i);
+        if (x->hasTagName ("PARAM") && y->hasTagName ("PARAM"))
+        {
+            EXPECT_EQ (x->getStringAttribute ("id"), y->getStringAttribute ("id"));
+            const auto u = x->getDoubleAttribute ("value"), v = y->getDoubleAttribute ("value");
+            EXPECT_NEAR (u, v, 1e-4 * juce::jmax (1.0, std::abs (u))) << x->getStringAttribute ("id");
+        }
+        else
+        {
+            EXPECT_EQ (x->toString(), y->toString());
+        }
+    }
+}
+} // namespace
+
+TEST (HostDoodles, SurviveSaveAndRestoreIntoAFreshInstance)
+{
+    Vst3Host host;
+    auto first = host.createInstance();
+    ASSERT_NE (first, nullptr);
+
+    auto tree = savedTree (*first);
+    ASSERT_NE (tree, nullptr);
+    EXPECT_NE (doodlesOf (*tree), "") << "a fresh instance has its default drawing";
+
+    juce::String longLine;
+    for (int i = 0; i < 300; ++i)
+        longLine << juce::String (120.0 + i * 2.5, 1) << "," << juce::String (650.0 + (i % 7), 1) << ";";
+    setDoodles (*tree, { "500.0,600.0;520.5,610.0;540.0,600.0;", "700.0,700.0;", longLine },
+                { "blue", "black", "blue" }, "-123456789");
+    restoreTree (*first, *tree);
+    showEditorFor (*first, 300.0);
+
+    // Saved from the first instance, restored into a fresh one: the same lines, inks and stamp.
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    auto fresh = host.createInstance();
+    ASSERT_NE (fresh, nullptr);
+    fresh->setStateInformation (saved.getData(), (int)saved.getSize());
+    showEditorFor (*fresh, 300.0);
+
+    const auto fromFirst = savedTree (*first);
+    const auto fromFresh = savedTree (*fresh);
+    ASSERT_NE (fromFirst, nullptr);
+    ASSERT_NE (fromFresh, nullptr);
+    EXPECT_EQ (doodlesOf (*fromFresh), doodlesOf (*tree));
+    EXPECT_EQ (doodlesOf (*fromFirst), doodlesOf (*tree));
+    const auto* doodles = fromFresh->getChildByName ("Doodles");
+    ASSERT_NE (doodles, nullptr);
+    EXPECT_EQ (doodles->getNumChildElements(), 3);
+    EXPECT_EQ (doodles->getChildElement (1)->getStringAttribute ("ink"), "black");
+    EXPECT_EQ (doodles->getChildElement (2)->getStringAttribute ("pts"), longLine);
+}
+
+TEST (HostDoodles, DamagedDrawingsPaintAndLoseNothingElse)
+{
+    Vst3Host host;
+    auto instance = host.createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    // Other parts of the state that must come through: changed parameters, the ink and the slot.
+    auto tree = savedTree (*instance);
+    ASSERT_NE (tree, nullptr);
+    for (auto* param : tree->getChildWithTagNameIterator ("PARAM"))
+    {
+        if (param->getStringAttribute ("id") == "gain3")
+            param->setAttribute ("value", 6.5);
+        if (param->getStringAttribute ("id") == "freq5")
+            param->setAttribute ("value", 3210.0);
+    }
+    tree->setAttribute ("pen", "black");
+
+    juce::String huge;
+    for (int i = 0; i < 20000; ++i)
+        huge << juce::String (100 + (i * 37) % 800) << ".0," << juce::String (420 + (i * 13) % 340) << ".0;";
+    setDoodles (*tree,
+                { "abc,def;;;", "1;2;3;4;5", "300.0,700.0;310.0", "1e999,1e999;nan,5;-1e999,-1e999;400.0,700.0;",
+                  "3.4e38,-3.4e38;1e30,1e30;", ",,,;;;", huge },
+                { "blue", "Black", "", "black", "blue", "blue", "blue" }, "not a number");
+    restoreTree (*instance, *tree);
+    showEditorFor (*instance, 500.0);
+
+    const auto after = savedTree (*instance);
+    ASSERT_NE (after, nullptr);
+    expectSameApartFromDoodles (*after, *tree);
+    const auto* gain3 = after->getChildByAttribute ("id", "gain3");
+    ASSERT_NE (gain3, nullptr);
+    EXPECT_NEAR (gain3->getDoubleAttribute ("value"), 6.5, 1e-4);
+    EXPECT_EQ (doodlesOf (*after), doodlesOf (*tree));
+
+    // And the instance still works: a fresh editor opens on it.
+    showEditorFor (*instance, 100.0);
+}
+
+// Runs in a child process on an X server of its own, where host and plug-in open their windows together.
+TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
+{
+    if (juce::SystemStats::getEnvironmentVariable (childFlag, {}).isEmpty())
+    {
+        PrivateDisplay display;
+        ASSERT_TRUE (display.name.isNotEmpty()) << "Xvfb did not start";
+        const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        setenv ("DISPLAY", display.name.toRawUTF8(), 1);
+        setenv (childFlag, "1", 1);
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        juce::ChildProcess child;
+        const bool started =
+            child.start (juce::StringArray{ self.getFullPathName(),
+                                            "--gtest_filter=HostDoodles.PenLineAndNoteDrawnOnThePluginEditor" },
+                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        unsetenv (childFlag);
+        if (previous.isNotEmpty())
+            setenv ("DISPLAY", previous.toRawUTF8(), 1);
+        else
+            unsetenv ("DISPLAY");
+        ASSERT_TRUE (started);
+        const auto output = child.readAllProcessOutput();
+        ASSERT_TRUE (child.waitForProcessToFinish (60000)) << output;
+        EXPECT_EQ (child.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
+    FakeInput input;
+    ASSERT_TRUE (input.ready()) << "no X display with XTest and an alt key";
+
+    Vst3Host host;
+    auto instance = host.createInstance();
+    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (60, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    dispatchFor (1500.0);
+
+    const auto origin = editor->getScreenPosition();
+    const auto scale = (float)editor->getWidth() / 980.0f;
+    const auto offsetY = ((float)editor->getHeight() - 770.0f * scale) * 0.5f;
+    const auto toScreen = [&] (float x, float y)
+    { return origin + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale + offsetY)); };
+
+    // A bump of about +9 dB drawn over 200 Hz .. 2 kHz.
+    HostEdits edits (*instance);
+    std::vector<juce::Point<int>> line;
+    for (const auto& p : { juce::Point<float> (150, 238),
+                           { 250, 238 },
+                           { 326, 238 },
+                           { 400, 190 },
+                           { 469, 166 },
+                           { 540, 190 },
+                           { 612, 238 },
+                           { 700, 238 },
+                           { 800, 238 } })
+        line.push_back (toScreen (p.x, p.y));
+    input.altDrag (line);
+
+    // Only frequency, gain, Q and on of the bell and shelf bands (2 to 6 on a fresh page), each as one whole edit.
+    ASSERT_FALSE (edits.shapes.empty()) << "the pen line changed nothing";
+    for (const auto& [id, shape] : edits.shapes)
+    {
+        const auto band = id.getTrailingIntValue();
+        const auto stem = id.upToLastOccurrenceOf (juce::String (band), false, false);
+        EXPECT_TRUE (band >= 2 && band <= 6) << id;
+        EXPECT_TRUE (stem == "freq" || stem == "gain" || stem == "q" || stem == "on") << id;
+        EXPECT_EQ (shape, "bve") << id;
+    }
+
+    // A note below the graph, then the state into a fresh instance.
+    std::vector<juce::Point<int>> note;
+    for (int i = 0; i <= 10; ++i)
+        note.push_back (toScreen (300.0f + 20.0f * (float)i, 700.0f + ((i % 2) != 0 ? 8.0f : -8.0f)));
+    input.altDrag (note);
+
+    editor->removeFromDesktop();
+    editor.reset();
+    dispatchFor (50.0);
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    auto fresh = host.createInstance();
+    ASSERT_NE (fresh, nullptr);
+    fresh->setStateInformation (saved.getData(), (int)saved.getSize());
+    const auto tree = savedTree (*fresh);
+    ASSERT_NE (tree, nullptr);
+    const auto* doodles = tree->getChildByName ("Doodles");
+    ASSERT_NE (doodles, nullptr);
+    ASSERT_EQ (doodles->getNumChildElements(), 2) << doodles->toString();
+    const auto pts = doodles->getChildElement (1)->getStringAttribute ("pts");
+    EXPECT_EQ (juce::StringArray::fromTokens (pts, ";", {}).size(), 12) << pts; // 11 points and the empty end
+    const auto first = juce::StringArray::fromTokens (pts.upToFirstOccurrenceOf (";", false, false), ",", {});
+    EXPECT_NEAR (first[0].getDoubleValue(), 300.0, 2.0) << pts;
+    EXPECT_NEAR (first[1].getDoubleValue(), 692.0, 2.0) << pts;
+    EXPECT_EQ (doodlesOf (*tree), doodlesOf (*savedTree (*instance)));
+}

@@ -1,0 +1,312 @@
+// The plug-in's editor in a host window while audio runs: its meters and analyser show the audio on screen, and
+// the editor closes and reopens cleanly while processBlock keeps running on the audio thread.
+#include "artefacts.h"
+#include "vst3_host.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <cmath>
+#include <dlfcn.h>
+#include <thread>
+
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+namespace
+{
+// Runs the message loop (timers, repaints, window events) for a while, as a host's idle loop does.
+void runMessageLoop (double milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        while (juce::detail::dispatchNextMessageOnSystemQueue (true) && juce::Time::getMillisecondCounterHiRes() < end)
+        {
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+}
+
+// Reads back what the X server shows. Xlib is loaded at run time, as the framework itself does.
+struct ScreenReader
+{
+    using OpenDisplay = Display* (*)(const char*);
+    using CloseDisplay = int (*) (Display*);
+    using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
+    using SetHandler = XErrorHandler (*) (XErrorHandler);
+
+    void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    OpenDisplay openDisplay = library != nullptr ? (OpenDisplay)dlsym (library, "XOpenDisplay") : nullptr;
+    CloseDisplay closeDisplay = library != nullptr ? (CloseDisplay)dlsym (library, "XCloseDisplay") : nullptr;
+    GetImage getImage = library != nullptr ? (GetImage)dlsym (library, "XGetImage") : nullptr;
+    Display* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
+
+    ScreenReader()
+    {
+        // A console program keeps Xlib's default error handler, which ends the process on any X error; the
+        // framework's window set-up on a bare X server sends a few harmless ones.
+        if (library != nullptr)
+            if (auto setHandler = (SetHandler)dlsym (library, "XSetErrorHandler"))
+                setHandler ([] (Display*, XErrorEvent*) { return 0; });
+    }
+
+    ~ScreenReader()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+    }
+
+    bool isReady() const { return display != nullptr && getImage != nullptr; }
+
+    juce::Image grab (juce::Rectangle<int> area) const
+    {
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        auto* shot = getImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                               (unsigned int)area.getWidth(), (unsigned int)area.getHeight(), AllPlanes, ZPixmap);
+        if (shot == nullptr)
+            return {};
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto p = shot->f.get_pixel (shot, x, y);
+                image.setPixelAt (x, y,
+                                  juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff),
+                                                (juce::uint8) (p & 0xff)));
+            }
+        shot->f.destroy_image (shot);
+        return image;
+    }
+};
+
+// The host's editor window: the plug-in's view embedded in a desktop window at a known place.
+struct EditorWindow
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    explicit EditorWindow (juce::AudioPluginInstance& instance) : editor (instance.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    ~EditorWindow()
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+    }
+};
+
+// Feeds the instance a sine in real time from a thread of its own until stopped.
+struct AudioThread
+{
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> stop{ false };
+    std::atomic<int> blocks{ 0 };
+    std::atomic<bool> notFinite{ false };
+    std::thread thread;
+
+    explicit AudioThread (juce::AudioPluginInstance& p) : instance (p), thread ([this] { run(); }) {}
+
+    ~AudioThread()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+    void run()
+    {
+        constexpr int blockSize = 512;
+        constexpr double rate = 48000.0;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        auto next = std::chrono::steady_clock::now();
+        while (! stop.load())
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto v = (float)(0.7 * std::sin (phase));
+                phase += juce::MathConstants<double>::twoPi * 1000.0 / rate;
+                buffer.setSample (0, i, v);
+                buffer.setSample (1, i, v);
+            }
+            instance.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        notFinite.store (true);
+            ++blocks;
+            next += std::chrono::microseconds ((int)(1.0e6 * blockSize / rate));
+            std::this_thread::sleep_until (next);
+        }
+    }
+};
+
+// Screen rectangle of a design-space rectangle in a window of the given size (uniform scale, centred).
+juce::Rectangle<int> designToScreen (juce::Rectangle<int> window, juce::Rectangle<float> design)
+{
+    const float s = juce::jmin ((float)window.getWidth() / 980.0f, (float)window.getHeight() / 770.0f);
+    const float ox = ((float)window.getWidth() - 980.0f * s) * 0.5f;
+    const float oy = ((float)window.getHeight() - 770.0f * s) * 0.5f;
+    return juce::Rectangle<float> (design.getX() * s + ox, design.getY() * s + oy, design.getWidth() * s,
+                                   design.getHeight() * s)
+        .getSmallestIntegerContainer()
+        .translated (window.getX(), window.getY());
+}
+
+// Pixels of a region whose colour moved by more than a faint change between two grabs of the same place.
+int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
+{
+    int changed = 0;
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int d = std::abs ((int)p.getRed() - (int)q.getRed()) +
+                          std::abs ((int)p.getGreen() - (int)q.getGreen()) +
+                          std::abs ((int)p.getBlue() - (int)q.getBlue());
+            changed += d > 24 ? 1 : 0;
+        }
+    return changed;
+}
+
+void switchTourOff()
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          .getChildFile ("Quillory")
+                          .getChildFile ("Quillory.settings");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                          "  <VALUE name=\"tourOff\" val=\"1\"/>\n</PROPERTIES>\n");
+}
+// An X server for one test: Xvfb picks a free display and writes its number to its standard output.
+struct PrivateDisplay
+{
+    juce::ChildProcess server;
+    juce::String name;
+
+    PrivateDisplay()
+    {
+        if (! server.start (
+                juce::StringArray{ "Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp" },
+                juce::ChildProcess::wantStdOut))
+            return;
+        juce::String text;
+        char c = 0;
+        while (! text.endsWithChar ('\n') && server.readProcessOutput (&c, 1) == 1)
+            text += juce::String::charToString ((juce::juce_wchar) (unsigned char)c);
+        if (text.trim().containsOnly ("0123456789") && text.trim().isNotEmpty())
+            name = ":" + text.trim();
+    }
+
+    ~PrivateDisplay()
+    {
+        if (server.isRunning())
+            server.kill();
+    }
+};
+
+// Runs one test of this program again in a child process whose DISPLAY is a private X server.
+void runOnPrivateDisplay (const juce::String& testName)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE (display.name.isNotEmpty()) << "Xvfb did not start";
+
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const auto previousDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    setenv ("DISPLAY", display.name.toRawUTF8(), 1);
+    setenv ("QUILLORY_PRIVATE_DISPLAY", "1", 1);
+    juce::ChildProcess child;
+    const bool started = child.start (juce::StringArray{ self.getFullPathName(), "--gtest_filter=" + testName },
+                                      juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    unsetenv ("QUILLORY_PRIVATE_DISPLAY");
+    setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
+    ASSERT_TRUE (started);
+
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (60000)) << output;
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}
+} // namespace
+
+// The body runs in a child process on an X server of its own, so no other test's window can cover the grabs.
+TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRuns)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("QUILLORY_PRIVATE_DISPLAY", {}).isEmpty())
+    {
+        runOnPrivateDisplay ("HostEditorAudio.MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRuns");
+        return;
+    }
+
+    switchTourOff(); // a plain page: no tour card over the graph
+    ScreenReader screen;
+    ASSERT_TRUE (screen.isReady()) << "no X display";
+
+    Vst3Host host;
+    juce::String error;
+    auto instance = host.createInstance (48000.0, 512, &error);
+    ASSERT_NE (instance, nullptr) << error;
+    instance->prepareToPlay (48000.0, 512);
+
+    auto window = std::make_unique<EditorWindow> (*instance);
+    ASSERT_NE (window->editor, nullptr);
+    runMessageLoop (600.0);
+    const auto bounds = window->editor->getScreenBounds();
+    ASSERT_EQ (bounds.getWidth(), 800);
+
+    // Regions in the grab (which starts at the window's corner).
+    const auto local = bounds.withZeroOrigin();
+    const auto inputMeter = designToScreen (local, { 28.0f, 78.0f, 18.0f, 320.0f });
+    const auto outputMeter = designToScreen (local, { 955.0f, 78.0f, 18.0f, 320.0f });
+    const auto analyser = designToScreen (local, { 92.0f, 78.0f, 858.0f, 320.0f });
+
+    const auto silent = screen.grab (bounds);
+    ASSERT_TRUE (silent.isValid());
+
+    {
+        AudioThread audio (*instance);
+        runMessageLoop (1200.0);
+        const auto playing = screen.grab (bounds);
+        keepImageArtefact (playing, "host_editor_with_audio");
+        EXPECT_GT (audio.blocks.load(), 50);
+
+        // A -3 dB sine: both bars of both meters stand about 290 of the meter's 320 units high.
+        const auto inputChanged = changedPixels (silent, playing, inputMeter);
+        const auto outputChanged = changedPixels (silent, playing, outputMeter);
+        EXPECT_GT (inputChanged, inputMeter.getHeight() * 4) << inputChanged;
+        EXPECT_GT (outputChanged, outputMeter.getHeight() * 4) << outputChanged;
+        // The analyser's line and fill rise over the 1 kHz peak.
+        EXPECT_GT (changedPixels (silent, playing, analyser), 200);
+
+        // The bars keep moving with the audio: later grabs still differ from silence.
+        runMessageLoop (300.0);
+        EXPECT_GT (changedPixels (silent, screen.grab (bounds), outputMeter), outputMeter.getHeight() * 4);
+
+        // Closed while audio runs: the audio thread carries on and the processor stays sound.
+        window.reset();
+        const int blocksAtClose = audio.blocks.load();
+        runMessageLoop (500.0);
+        EXPECT_GT (audio.blocks.load(), blocksAtClose + 20);
+
+        // A new editor while audio still runs picks up the meters at once.
+        window = std::make_unique<EditorWindow> (*instance);
+        ASSERT_NE (window->editor, nullptr);
+        runMessageLoop (800.0);
+        const auto reopened = screen.grab (window->editor->getScreenBounds());
+        EXPECT_GT (changedPixels (silent, reopened, inputMeter), inputMeter.getHeight() * 4);
+        window.reset();
+        runMessageLoop (200.0);
+        EXPECT_FALSE (audio.notFinite.load());
+    }
+    instance->releaseResources();
+}

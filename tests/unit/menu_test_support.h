@@ -1,0 +1,68 @@
+#pragma once
+
+#include "entry_probe.h"
+
+#include "processor/factory_presets.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// One menu row as a user sees it.
+struct MenuRow
+{
+    int id = 0;
+    juce::String text;
+    bool enabled = true, ticked = false;
+    char kind = 'i'; // 'i' item, 's' separator, 'h' section header
+
+    bool operator== (const MenuRow& o) const
+    {
+        return id == o.id && text == o.text && enabled == o.enabled && ticked == o.ticked && kind == o.kind;
+    }
+};
+
+inline std::ostream& operator<< (std::ostream& os, const MenuRow& r)
+{
+    return os << r.kind << " " << r.id << " '" << r.text << "'" << (r.enabled ? "" : " disabled")
+              << (r.ticked ? " ticked" : "");
+}
+
+inline std::vector<MenuRow> menuRows (const juce::PopupMenu& menu)
+{
+    std::vector<MenuRow> rows;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            rows.push_back ({ 0, {}, true, false, 's' });
+        else if (item.isSectionHeader)
+            rows.push_back ({ 0, item.text, true, false, 'h' });
+        else
+            rows.push_back ({ item.itemID, item.text, item.isEnabled, item.isTicked, 'i' });
+    }
+    return rows;
+}
+
+inline MenuRow item (int id, const juce::String& text, bool enabled = true, bool ticked = false)
+{
+    return { id, text, enabled, ticked, 'i' };
+}
+inline MenuRow separator()
+{
+    return { 0, {}, true, false, 's' };
+}
+inline MenuRow header (const juce::String& text)
+{
+    return { 0, text, true, false, 'h' };
+}
+
+// The popup window a menu shown inside the editor puts among its children.
+inline juce::Component* menuWindowIn (TarnwellEditor& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr &&
+            dynamic_cast<juce::TextEditor*> (child) == nullptr && child->isVisible())
+            return child;
+    return nullptr;
+}
