@@ -126,13 +126,17 @@ TEST_F (PaintingHitAreas, ResetAreaIsMeasuredOnTheShownWordAndSidechainStays)
         EXPECT_EQ (plain.sidechainX, armed.sidechainX);
     }
 
-    // The paint writes what the layout gives for the armed state it finds, whichever that is.
-    Probe::armReset (page.editor);
+    // A first press on "reset" arms it: the paint then measures "sure?", and the sidechain word stays put.
     page.paint();
-    const auto shown = layoutHeaderWords (f, false, Probe::resetArmed (page.editor));
+    const auto before = Probe::headerAreas (page.editor);
+    Probe::armReset (page.editor);
+    ASSERT_TRUE (Probe::resetArmed (page.editor));
+    page.paint();
     const auto a = Probe::headerAreas (page.editor);
-    EXPECT_EQ (a.reset, shown.resetArea);
-    EXPECT_EQ (a.sidechain, layoutHeaderWords (f, false, false).sidechainArea);
+    EXPECT_EQ (a.reset, layoutHeaderWords (f, false, true).resetArea);
+    EXPECT_FLOAT_EQ (a.reset.getWidth(), w ("sure?", 17) + 8);
+    EXPECT_EQ (a.reset.getX(), before.reset.getX());
+    EXPECT_EQ (a.sidechain, before.sidechain);
 }
 
 TEST_F (PaintingHitAreas, PresetNameShrinksToFitTheBox)

@@ -111,8 +111,8 @@ TEST_F (PaintingPixels, RuledLinesAndMargin)
     };
     for (int y = 78; y < 770; y += 40)
     {
-        if (y == 238)
-            continue; // the flat curve lies on it
+        if (y == 238 || y == 398)
+            continue; // the flat curve lies on the first, the silent analyser on the graph's bottom edge
         EXPECT_TRUE (near (image.getPixelAt (500, y), pageColour.interpolatedWith (ruledLineColour, 0.8f))) << y;
         EXPECT_TRUE (near (image.getPixelAt (500, y - 1), pageColour.interpolatedWith (ruledLineColour, 0.6f))) << y;
         EXPECT_TRUE (isPage (image.getPixelAt (500, y - 2))) << y;
@@ -400,6 +400,11 @@ TEST_F (PaintingPixels, HeaderChoicesAreInkedAndRinged)
     image = page.paint();
     EXPECT_EQ (blueIn (image, ringLeftOf (222)), 0);
     EXPECT_GT (blueIn (image, ringLeftOf (260)), 3);
+
+    // "reset" is pencil; once armed, "sure?" is ink.
+    EXPECT_EQ (blueIn (page.paint(), Probe::headerAreas (page.editor).reset), 0);
+    Probe::armReset (page.editor);
+    EXPECT_GT (blueIn (page.paint(), Probe::headerAreas (page.editor).reset), 20);
 
     // The preset name is ink; without a preset the hint is pencil.
     const juce::Rectangle<float> nameArea (306, 9, 290, 20);

@@ -193,6 +193,16 @@ TEST_F (PaintingTexts, HeaderWritesItsWords)
     EXPECT_TRUE (drawnAt ("-15", 82, 364, 17, right));
 }
 
+TEST_F (PaintingTexts, ArmedResetReadsSure)
+{
+    Probe::armReset (page.editor);
+    paintAndRecord();
+    const auto a = Probe::headerAreas (page.editor);
+    EXPECT_TRUE (drawnAt ("sure?", a.copy.getRight() + 10, 60, 17));
+    EXPECT_FALSE (drawnAt ("reset", a.copy.getRight() + 10, 60, 17));
+    EXPECT_TRUE (drawnAt ("sidechain", a.sidechain.getX() + 4, 60, 17));
+}
+
 TEST_F (PaintingTexts, PresetNameAndHint)
 {
     const struct
