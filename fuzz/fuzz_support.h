@@ -70,6 +70,14 @@ public:
         return *processor;
     }
 
+    // The shared processor as the last input left it, for targets that do not change it.
+    TarnwellProcessor& processorAsItIs()
+    {
+        if (processor == nullptr)
+            freshProcessor();
+        return *processor;
+    }
+
     void afterFirstInput()
     {
         if (exitHandlerRegistered)
