@@ -23,7 +23,8 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
 // Whether text is one decimal number and nothing else (blanks around it allowed).
 bool isPlainDecimal (const juce::String& text)
 {
-    auto p = text.trim().getCharPointer();
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
     if (*p == '+' || *p == '-')
         ++p;
     int digits = 0;
@@ -50,7 +51,8 @@ bool isPlainDecimal (const juce::String& text)
 // Whether text starts with a decimal number, as the framework reads one (blanks first skipped).
 bool startsWithDecimal (const juce::String& text)
 {
-    auto p = text.trimStart().getCharPointer();
+    const auto trimmed = text.trimStart();
+    auto p = trimmed.getCharPointer();
     if (*p == '+' || *p == '-')
         ++p;
     if (*p == '.')
@@ -83,11 +85,32 @@ std::optional<double> storedNumber (const juce::var& value)
     return number;
 }
 
+// XML may name an attribute twice; its readers take the first, so the others go.
+void dropRepeatedProperties (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumProperties(); --i > 0;)
+    {
+        const auto name = tree.getPropertyName (i);
+        for (int j = 0; j < i; ++j)
+            if (tree.getPropertyName (j) == name)
+            {
+                juce::NamedValueSet kept;
+                for (int k = 0; k < tree.getNumProperties(); ++k)
+                    if (! kept.contains (tree.getPropertyName (k)))
+                        kept.set (tree.getPropertyName (k), tree.getProperty (tree.getPropertyName (k)));
+                tree.removeAllProperties (nullptr);
+                for (const auto& property : kept)
+                    tree.setProperty (property.name, property.value, nullptr);
+                return;
+            }
+    }
+}
+
 // Leaves a numeric property holding only a plain number: one without a number goes, one with text after its
 // number keeps the number alone. True when the property holds a number afterwards.
 bool keepOnlyNumber (juce::ValueTree& tree, const juce::Identifier& name)
 {
-    const auto& value = tree.getProperty (name);
+    const auto value = tree.getProperty (name);
     const auto number = storedNumber (value);
     if (! number)
     {
@@ -103,6 +126,7 @@ bool keepOnlyNumber (juce::ValueTree& tree, const juce::Identifier& name)
 // the preset's identity and its own "LoadedPreset".
 void keepOnlyNumbersInSlot (juce::ValueTree slot)
 {
+    dropRepeatedProperties (slot);
     for (int i = slot.getNumProperties(); --i >= 0;)
         keepOnlyNumber (slot, slot.getPropertyName (i));
     for (auto child : slot)
@@ -116,13 +140,18 @@ void keepOnlyNumbersInSlot (juce::ValueTree slot)
     }
 }
 
-// A restored tree with no number in it that a reader could not take.
+// Leaves every number of a restored tree one that its readers can take.
 void keepOnlyNumbers (const juce::AudioProcessor& processor, juce::ValueTree& restored)
 {
     // A "PARAM" value that is no number counts as missing; numbers with text after them keep the number.
+    dropRepeatedProperties (restored);
     for (auto child : restored)
+    {
+        if (child.hasType ("PARAM") || child.hasType ("Doodles"))
+            dropRepeatedProperties (child);
         if (child.hasType ("PARAM") && child.hasProperty ("value"))
             keepOnlyNumber (child, "value");
+    }
 
     // A parameter the block does not hold, or holds without a number, keeps its value (the parameter state
     // would reset it to its default).
