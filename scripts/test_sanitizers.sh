@@ -165,10 +165,20 @@ stage_fuzz() {
     (cd "$work" && "$fuzz_dir/fuzz/quillory_fuzz_seeds" seeds) >"$work/seeds.log" 2>&1 \
         || { cat "$work/seeds.log"; return 1; }
     scan_log "$work/seeds.log" || status=1
-    run_fuzzer state state || status=1
-    run_fuzzer preset_file preset || status=1
-    run_fuzzer value_text value_text || status=1
-    say "fuzzers ran in $((SECONDS - started)) s ($fuzz_seconds s each)"
+    # Side by side, each on a core of its own; their summaries follow one another.
+    local name pids=()
+    for name in state:state preset_file:preset value_text:value_text; do
+        run_fuzzer "${name%%:*}" "${name##*:}" >"$work/${name%%:*}.summary" 2>&1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || status=1
+    done
+    for name in state preset_file value_text; do
+        echo "-- fuzzer $name"
+        cat "$work/$name.summary"
+    done
+    say "fuzzers ran in $((SECONDS - started)) s ($fuzz_seconds s each, side by side)"
     return $status
 }
 
