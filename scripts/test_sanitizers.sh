@@ -37,12 +37,14 @@ configure() {
     shift 3
     [ -f "$dir/CMakeCache.txt" ] && return 0
     mkdir -p "$dir"
-    local flags="-O1 -g -DDEBUG=1 -D_DEBUG=1"
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    local flags="-O1 -g -DDEBUG=1 -D_DEBUG=1" started=$SECONDS
+    # Configuring builds JUCE's helper program; without a level its build would use one core.
+    CMAKE_BUILD_PARALLEL_LEVEL="$jobs" cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
         -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
         -DQUILLORY_BUILD_BENCH=OFF "$@" >"$dir/hardening-configure.log" 2>&1 \
         || { cat "$dir/hardening-configure.log"; return 1; }
+    say "configured $(basename "$dir") in $((SECONDS - started)) s"
 }
 
 build() {
@@ -237,10 +239,11 @@ say "all stages took $((SECONDS - started_all)) s"
 
 # Stage times: build and run of each, for the summary (test.sh prints it again at its end).
 for stage in "${stages[@]}"; do
+    configured=$(grep -oE "^== sanitizers: configured .* in [0-9]+ s" "$out_dir/$stage.out" | grep -oE "[0-9]+ s$" | head -n 1)
     built=$(grep -oE "^== sanitizers: built .* in [0-9]+ s" "$out_dir/$stage.out" | grep -oE "[0-9]+ s$" | head -n 1)
     ran=$(grep -oE "ran in [0-9]+ s" "$out_dir/$stage.out" | grep -oE "[0-9]+ s$" | tail -n 1)
     read -r rc took <"$out_dir/$stage.result" 2>/dev/null || took=?
-    printf '%-12s %5s s (build %s, run %s)\n' "$stage" "$took" "${built:-?}" "${ran:-?}"
+    printf '%-12s %5s s (configure %s, build %s, run %s)\n' "$stage" "$took" "${configured:-0 s}" "${built:-?}" "${ran:-?}"
 done >"$out_dir/times.txt"
 sed 's/^/   /' "$out_dir/times.txt"
 
