@@ -10,7 +10,8 @@
 # ended. QUILLORY_JOBS: build jobs of each stage (default: the number of cores; a load limit of the same number keeps
 # the three builds from crowding the machine); QUILLORY_HARDENING_SERIAL=1 runs the stages one after the other;
 # QUILLORY_FUZZ_SECONDS: time per fuzzer (default 15); QUILLORY_STRESS_SECONDS: length of the stress run (default 3);
-# QUILLORY_SYMBOLIZER: the llvm-symbolizer to use (default: llvm-14's).
+# QUILLORY_SYMBOLIZER: the llvm-symbolizer to use (default: llvm-14's). Without a working one the script stops before
+# building anything, and a report whose stacks have no function names stops it with that message.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs="${QUILLORY_JOBS:-$(nproc 2>/dev/null || echo 4)}"
@@ -89,9 +90,10 @@ scan_log() {
 # The sanitizers name the functions in their stacks through llvm-symbolizer; without it every frame is an address
 # and the suppressions below, which match function names, cannot apply.
 find_symbolizer() {
-    local candidate
-    for candidate in "${QUILLORY_SYMBOLIZER:-}" /usr/lib/llvm-14/bin/llvm-symbolizer "$(command -v llvm-symbolizer-14)" \
-        "$(command -v llvm-symbolizer)"; do
+    local candidate candidates=(/usr/lib/llvm-14/bin/llvm-symbolizer "$(command -v llvm-symbolizer-14)"
+        "$(command -v llvm-symbolizer)")
+    [ -z "${QUILLORY_SYMBOLIZER:-}" ] || candidates=("$QUILLORY_SYMBOLIZER")
+    for candidate in "${candidates[@]}"; do
         if [ -n "$candidate" ] && [ -x "$candidate" ] && "$candidate" --version >/dev/null 2>&1; then
             echo "$candidate"
             return 0
@@ -100,8 +102,8 @@ find_symbolizer() {
     return 1
 }
 if ! symbolizer=$(find_symbolizer); then
-    say "STOPPED: no working llvm-symbolizer (looked for QUILLORY_SYMBOLIZER, /usr/lib/llvm-14/bin/llvm-symbolizer,"
-    say "llvm-symbolizer-14 and llvm-symbolizer on PATH). Without it the sanitizers' stacks cannot be symbolised and"
+    say "STOPPED: no working llvm-symbolizer (looked for ${QUILLORY_SYMBOLIZER:-/usr/lib/llvm-14/bin/llvm-symbolizer,"
+    say "llvm-symbolizer-14 and llvm-symbolizer on PATH}). Without it the sanitizers' stacks cannot be symbolised and"
     say "their suppressions cannot apply. Install it with scripts/install_deps.sh (Debian package llvm-14)."
     echo "sanitizers: 0 passed, ${#stages[@]} failed"
     exit 1
