@@ -205,6 +205,16 @@ bool writePresetSeeds (const juce::File& folder)
     for (int i = 0; i < tree.getNumProperties(); ++i)
         xml.setAttribute (tree.getPropertyName (i), (double)tree.getProperty (tree.getPropertyName (i)));
     ok = xml.writeTo (folder.getChildFile ("all-defaults.twpreset")) && ok;
+
+    // The same with every value a text that gives no finite number.
+    int n = 0;
+    for (const auto* text : damagedNumbers)
+    {
+        juce::XmlElement damaged (xml);
+        for (int i = 0; i < damaged.getNumAttributes(); ++i)
+            damaged.setAttribute (damaged.getAttributeName (i), text);
+        ok = damaged.writeTo (folder.getChildFile ("damaged-" + juce::String (n++) + ".twpreset")) && ok;
+    }
     return ok;
 }
 // Typed values: numbers in the forms the page writes, with units, and texts that are no number.
