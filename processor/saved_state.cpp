@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace
@@ -143,31 +144,41 @@ void keepOnlyNumbersInSlot (juce::ValueTree slot)
 // Leaves every number of a restored tree one that its readers can take.
 void keepOnlyNumbers (const juce::AudioProcessor& processor, juce::ValueTree& restored)
 {
-    // A "PARAM" value that is no number counts as missing; numbers with text after them keep the number.
     dropRepeatedProperties (restored);
+
+    // The parameter state sets a parameter from every child holding its ID, whatever the child's type, in
+    // order (one without a value gives the default). A value that is no number counts as missing: such a
+    // child gets the value the parameter has so far, its current one when no child before gave another.
+    std::map<juce::String, double> valueSoFar;
+    forEachRangedParameter (processor, [&valueSoFar] (juce::RangedAudioParameter& p)
+                            { valueSoFar[p.getParameterID()] = (double)p.convertFrom0to1 (p.getValue()); });
+
     for (auto child : restored)
     {
-        if (child.hasType ("PARAM") || child.hasType ("Doodles"))
-            dropRepeatedProperties (child);
-        if (child.hasType ("PARAM") && child.hasProperty ("value"))
-            keepOnlyNumber (child, "value");
+        const auto found = valueSoFar.find (child.getProperty ("id").toString());
+        if (found == valueSoFar.end() && ! child.hasType ("PARAM"))
+            continue;
+        dropRepeatedProperties (child);
+        const bool hasNumber = child.hasProperty ("value") && keepOnlyNumber (child, "value");
+        if (found == valueSoFar.end())
+            continue;
+        if (hasNumber)
+            found->second = (double)child.getProperty ("value");
+        else
+            child.setProperty ("value", found->second, nullptr);
     }
 
-    // A parameter the block does not hold, or holds without a number, keeps its value (the parameter state
-    // would reset it to its default).
+    // A parameter the block does not hold keeps its value (the parameter state would add it at its default).
     forEachRangedParameter (processor,
-                            [&restored] (juce::RangedAudioParameter& p)
+                            [&restored, &valueSoFar] (juce::RangedAudioParameter& p)
                             {
                                 const auto& id = p.getParameterID();
-                                auto child = restored.getChildWithProperty ("id", id);
-                                if (! child.isValid())
-                                {
-                                    child = juce::ValueTree ("PARAM");
-                                    child.setProperty ("id", id, nullptr);
-                                    restored.appendChild (child, nullptr);
-                                }
-                                if (! child.hasProperty ("value"))
-                                    child.setProperty ("value", (double)p.convertFrom0to1 (p.getValue()), nullptr);
+                                if (restored.getChildWithProperty ("id", id).isValid())
+                                    return;
+                                juce::ValueTree child ("PARAM");
+                                child.setProperty ("id", id, nullptr);
+                                child.setProperty ("value", valueSoFar[id], nullptr);
+                                restored.appendChild (child, nullptr);
                             });
 
     if (restored.hasProperty ("editorWidth"))

@@ -218,6 +218,47 @@ TEST (DamagedState, NumbersWithTextAfterThemKeepTheNumber)
     EXPECT_FLOAT_EQ (real (p, "gain3"), 6.5f);
 }
 
+// The parameter state sets a parameter from every child holding its ID, whatever the child's type, so a damaged
+// value there counts as missing too: a later good child still gives its value, and without one the parameter keeps
+// its own.
+TEST (DamagedState, AnyChildWithAParameterIdIsChecked)
+{
+    const auto good = richState();
+    ASSERT_NE (good, nullptr);
+    TarnwellProcessor fromGood;
+    restoreXml (fromGood, *good);
+
+    for (const bool withGoodChild : { true, false })
+    {
+        SCOPED_TRACE (withGoodChild ? "before the good child" : "alone");
+        juce::XmlElement xml (*good);
+        if (! withGoodChild)
+            for (auto* child : xml.getChildWithTagNameIterator ("PARAM"))
+                if (child->getStringAttribute ("id") == "thresh6")
+                {
+                    xml.removeChildElement (child, true);
+                    break;
+                }
+        auto* stray = new juce::XmlElement ("PAR");
+        stray->setAttribute ("id", "thresh6");
+        stray->setAttribute ("value", "nan");
+        xml.insertChildElement (stray, 0);
+
+        TarnwellProcessor p;
+        setReal (p, "thresh6", -33.0f);
+        restoreXml (p, xml);
+
+        expectAllParametersFiniteAndInRange (p);
+        EXPECT_FLOAT_EQ (real (p, "thresh6"), withGoodChild ? real (fromGood, "thresh6") : -33.0f);
+        EXPECT_FLOAT_EQ (real (p, "gain3"), 2.0f);
+        const auto saved = savedXml (p);
+        ASSERT_NE (saved, nullptr);
+        ASSERT_NE (saved->getChildByName ("PAR"), nullptr);
+        EXPECT_TRUE (isPlainFiniteNumber (saved->getChildByName ("PAR")->getStringAttribute ("value")))
+            << saved->toString();
+    }
+}
+
 namespace
 {
 juce::File presetFolder()
