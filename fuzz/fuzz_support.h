@@ -4,6 +4,7 @@
 // fuzzer with a message when the processor breaks one of its promises.
 #include "processor/tarnwell_processor.h"
 #include "processor/xml_text_guard.h"
+#include "saved_numbers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -67,6 +68,14 @@ public:
             processor->getStateInformation (firstState);
         }
         processor->setStateInformation (firstState.getData(), (int)firstState.getSize());
+        return *processor;
+    }
+
+    // The shared processor as the last input left it, for targets that do not change it.
+    TarnwellProcessor& processorAsItIs()
+    {
+        if (processor == nullptr)
+            freshProcessor();
         return *processor;
     }
 
@@ -190,5 +199,15 @@ inline void requireParametersInRange (TarnwellProcessor& processor)
         require (std::isfinite (raw) && raw >= range.start && raw <= range.end,
                  "parameter " + id + " has value " + juce::String (raw));
     }
+}
+// The state the processor saves holds a plain finite number wherever it keeps a number.
+inline void requireSavesOnlyNumbers (TarnwellProcessor& processor)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int)saved.getSize());
+    require (xml != nullptr, "the saved state does not read back");
+    const auto found = nonNumbersIn (*xml);
+    require (found.isEmpty(), "the saved state holds non-numbers: " + found.joinIntoString (", "));
 }
 } // namespace fuzzsupport

@@ -1,7 +1,8 @@
 // Writes the fuzzers' starting corpora and dictionaries, made by the processor itself:
 //   <out>/state/   saved-state blocks from getStateInformation
 //   <out>/preset/  preset files from saveUserPreset
-//   <out>/state.dict, <out>/preset.dict   words the inputs are made of
+//   <out>/value_text/  typed values
+//   <out>/state.dict, <out>/preset.dict, <out>/value_text.dict   words the inputs are made of
 #include "processor/factory_presets.h"
 #include "processor/tarnwell_processor.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -93,6 +95,60 @@ bool writeXmlBlockSeed (const juce::XmlElement& xml, const juce::File& folder, c
     return folder.getChildFile (name + ".bin").replaceWithData (block.getData(), block.getSize());
 }
 
+// Texts that are no finite number (or none a float holds), put where a state keeps numbers.
+const char* const damagedNumbers[] = { "nan", "nan0", "-nan", "inf", "-inf", "1e39", "-1e39", "" };
+
+// Sets the numbers of one kind in a saved tree to text: "params" the "PARAM" values, "width" "editorWidth",
+// "slots" the values in "LoadedPreset" and "OtherVersion" (its own "LoadedPreset" included), "doodles" the stamp
+// and the points of the drawings.
+void damageNumbers (juce::XmlElement& root, const juce::String& kind, const juce::String& text)
+{
+    if (kind == "width")
+        root.setAttribute ("editorWidth", text);
+
+    std::function<void (juce::XmlElement&)> damageAll = [&] (juce::XmlElement& e)
+    {
+        for (int i = 0; i < e.getNumAttributes(); ++i)
+            if (e.getAttributeName (i) != "preset" && e.getAttributeName (i) != "presetUser")
+                e.setAttribute (e.getAttributeName (i), text);
+        for (auto* child : e.getChildIterator())
+            damageAll (*child);
+    };
+
+    for (auto* child : root.getChildIterator())
+    {
+        if (kind == "params" && child->hasTagName ("PARAM"))
+            child->setAttribute ("value", text);
+        if (kind == "slots" && (child->hasTagName ("LoadedPreset") || child->hasTagName ("OtherVersion")))
+            damageAll (*child);
+        if (kind == "doodles" && child->hasTagName ("Doodles"))
+        {
+            child->setAttribute ("v", text);
+            for (auto* line : child->getChildIterator())
+                line->setAttribute ("pts", text + "," + text + ";1.0," + text + ";");
+        }
+    }
+}
+
+bool writeDamagedStateSeeds (const juce::XmlElement& xml, const juce::File& folder)
+{
+    bool ok = true;
+    int n = 0;
+    for (const auto* text : damagedNumbers)
+        for (const auto* kind : { "params", "width", "slots", "doodles" })
+        {
+            juce::XmlElement damaged (xml);
+            damageNumbers (damaged, kind, text);
+            ok = writeXmlBlockSeed (damaged, folder, "damaged-" + juce::String (kind) + "-" + juce::String (n++)) && ok;
+        }
+
+    // Huge finite numbers everywhere at once.
+    juce::XmlElement huge (xml);
+    for (const auto* kind : { "params", "width", "slots", "doodles" })
+        damageNumbers (huge, kind, "1.7976931348623157e308");
+    return writeXmlBlockSeed (huge, folder, "damaged-huge") && ok;
+}
+
 bool writeStateSeeds (const juce::File& folder)
 {
     bool ok = folder.createDirectory().wasOk();
@@ -120,6 +176,7 @@ bool writeStateSeeds (const juce::File& folder)
         // The same tree under a root name in other letter case, and under the preset root that is refused.
         if (auto xml = processor.parameters.copyState().createXml())
         {
+            ok = writeDamagedStateSeeds (*xml, folder) && ok;
             xml->setTagName ("tarnWELL");
             ok = writeXmlBlockSeed (*xml, folder, "lower-case-root") && ok;
             xml->setTagName ("TarnwellPreset");
@@ -148,7 +205,37 @@ bool writePresetSeeds (const juce::File& folder)
     for (int i = 0; i < tree.getNumProperties(); ++i)
         xml.setAttribute (tree.getPropertyName (i), (double)tree.getProperty (tree.getPropertyName (i)));
     ok = xml.writeTo (folder.getChildFile ("all-defaults.twpreset")) && ok;
+
+    // The same with every value a text that gives no finite number.
+    int n = 0;
+    for (const auto* text : damagedNumbers)
+    {
+        juce::XmlElement damaged (xml);
+        for (int i = 0; i < damaged.getNumAttributes(); ++i)
+            damaged.setAttribute (damaged.getAttributeName (i), text);
+        ok = damaged.writeTo (folder.getChildFile ("damaged-" + juce::String (n++) + ".twpreset")) && ok;
+    }
     return ok;
+}
+// Typed values: numbers in the forms the page writes, with units, and texts that are no number.
+bool writeValueTextSeeds (const juce::File& folder)
+{
+    bool ok = folder.createDirectory().wasOk();
+    const char* const texts[] = { "0",      "-3.5", "+6 dB", "1k",    "2.5kHz",
+                                  "440 Hz", "0.71", "12%",   "20000", "1e3",
+                                  "-inf",   "nan",  "inf",   "1e39",  "-1e39",
+                                  " ",      "bell", "on",    "off",   "-0",
+                                  ".5",     "5.",   "--1",   "1,5",   "99999999999999999999",
+                                  "0x10",   "4 x",  "16x",   "ms",    "low cut" };
+    int n = 0;
+    for (const auto* text : texts)
+        ok = folder.getChildFile ("text-" + juce::String (n++)).replaceWithText (text) && ok;
+    return ok;
+}
+
+juce::StringArray valueTextWords()
+{
+    return { "dB", "Hz", "kHz", "k", "%", "ms", "x", "nan", "inf", "e", "E", "-", "+", ".", ",", " ", "on", "off" };
 }
 } // namespace
 
@@ -180,6 +267,8 @@ int main (int argc, char** argv)
         stateWords.add ("VC2!");
         ok = writeDictionary (out.getChildFile ("state.dict"), stateWords) && ok;
         ok = writeDictionary (out.getChildFile ("preset.dict"), words) && ok;
+        ok = writeValueTextSeeds (out.getChildFile ("value_text")) && ok;
+        ok = writeDictionary (out.getChildFile ("value_text.dict"), valueTextWords()) && ok;
     }
     juce::File (home).deleteRecursively();
 

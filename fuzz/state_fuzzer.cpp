@@ -88,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         require (state.hasProperty ("pen") && state.hasProperty ("ab"), "\"pen\" or \"ab\" missing after a restore");
         requireParametersInRange (processor);
+        requireSavesOnlyNumbers (processor);
 
         const auto root = acceptableRoot (text);
         if (root == nullptr)
@@ -105,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             processor.setStateInformation (saved.getData(), (int)saved.getSize());
             requireSameContent (stateContent (processor), restored,
                                 "a restored state did not survive a second save and restore");
+            requireParametersInRange (processor);
+            requireSavesOnlyNumbers (processor);
         }
     }
 

@@ -42,7 +42,7 @@ void resetCascade (BandCascade& cascade) noexcept
 // Only the audio thread writes these values, so an exchange of 0 into a 0 can be left out.
 void publishZeroDynamicGain (std::atomic<float>& published) noexcept
 {
-    if (published.load (std::memory_order_relaxed) != 0.0f)
+    if (! juce::exactlyEqual (published.load (std::memory_order_relaxed), 0.0f))
         published.exchange (0.0f);
 }
 
@@ -82,10 +82,12 @@ struct BandControlState
     {
         const auto& a = live;
         const auto& b = o.live;
-        return a.type == b.type && a.on == b.on && a.freq == b.freq && a.gainDb == b.gainDb && a.q == b.q &&
-               a.stages == b.stages && a.brickwall == b.brickwall && a.dyn == b.dyn && a.threshDb == b.threshDb &&
-               a.rangeDb == b.rangeDb && a.tube == b.tube && a.punch == b.punch && mix == o.mix &&
-               dynState == o.dynState && std::signbit (dynState) == std::signbit (o.dynState) &&
+        return a.type == b.type && a.on == b.on && juce::exactlyEqual (a.freq, b.freq) &&
+               juce::exactlyEqual (a.gainDb, b.gainDb) && juce::exactlyEqual (a.q, b.q) && a.stages == b.stages &&
+               a.brickwall == b.brickwall && a.dyn == b.dyn && juce::exactlyEqual (a.threshDb, b.threshDb) &&
+               juce::exactlyEqual (a.rangeDb, b.rangeDb) && juce::exactlyEqual (a.tube, b.tube) &&
+               juce::exactlyEqual (a.punch, b.punch) && juce::exactlyEqual (mix, o.mix) &&
+               juce::exactlyEqual (dynState, o.dynState) && std::signbit (dynState) == std::signbit (o.dynState) &&
                extrasActive == o.extrasActive;
     }
 };
@@ -190,9 +192,9 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         const auto& target = T[(size_t)b];
         const float m0 = bandMix[(size_t)b];
         const bool kindUnchanged = sameKind (L, target);
-        const float mixTarget = (target.on && (m0 == 0.0f || kindUnchanged)) ? 1.0f : 0.0f;
+        const float mixTarget = (target.on && (juce::exactlyEqual (m0, 0.0f) || kindUnchanged)) ? 1.0f : 0.0f;
 
-        if (m0 == 0.0f && mixTarget == 0.0f)
+        if (juce::exactlyEqual (m0, 0.0f) && juce::exactlyEqual (mixTarget, 0.0f))
         {
             L = target;
             L.on = false;
@@ -203,7 +205,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
 
         bool due = coefficientsDue (L, target);
 
-        if (m0 == 0.0f)
+        if (juce::exactlyEqual (m0, 0.0f))
         {
             L = target;
             due = true;
@@ -212,7 +214,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         }
         else
         {
-            if (L.freq != target.freq)
+            if (! juce::exactlyEqual (L.freq, target.freq))
                 L.freq = L.freq * std::pow (target.freq / L.freq, v);
             L.gainDb += (target.gainDb - L.gainDb) * v;
             L.q += (target.q - L.q) * v;
@@ -297,7 +299,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
         if (! ds.run)
             detectorCleanUpPart (b);
 
-        if (m1 == 0.0f)
+        if (juce::exactlyEqual (m1, 0.0f))
         {
             for (auto& bank : channelBanks)
                 resetCascade (bank.cascades[(size_t)b]);
@@ -334,7 +336,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
 
     // Solo listening: crossfade the whole output to the soloed band's region.
     const int request = juce::jlimit (-1, numBands - 1, soloBand.load());
-    if (soloMix == 0.0f && request != soloBandActive)
+    if (juce::exactlyEqual (soloMix, 0.0f) && request != soloBandActive)
     {
         soloBandActive = request;
         for (auto& pair : soloFilters)
@@ -343,7 +345,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
     }
 
     const float soloTarget = (request >= 0 && request == soloBandActive) ? 1.0f : 0.0f;
-    if (soloBandActive >= 0 && (soloMix > 0.0f || soloTarget == 1.0f))
+    if (soloBandActive >= 0 && (soloMix > 0.0f || juce::exactlyEqual (soloTarget, 1.0f)))
     {
         const auto& live = liveBands[(size_t)soloBandActive];
         const auto& settings = live.on ? live : T[(size_t)soloBandActive];
@@ -370,7 +372,7 @@ void TarnwellProcessor::processBands (juce::AudioBuffer<float>& buffer, double s
             soloMix = mix;
         }
 
-        if (soloMix == 0.0f && soloTarget == 0.0f)
+        if (juce::exactlyEqual (soloMix, 0.0f) && juce::exactlyEqual (soloTarget, 0.0f))
             for (auto& pair : soloFilters)
                 for (auto& stage : pair.stages)
                     stage.reset();

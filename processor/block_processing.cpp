@@ -37,7 +37,7 @@ void applySmoothedGain (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Li
     }
 
     const float g = smoother.getCurrentValue();
-    if (g != 1.0f)
+    if (! juce::exactlyEqual (g, 1.0f))
         for (int ch = 0; ch < numChannels; ++ch)
             buffer.applyGain (ch, 0, numSamples, g);
 }
@@ -159,7 +159,7 @@ void TarnwellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         {
             // Fully bypassed: the signal only passes through the oversamplers.
         }
-        else if (m0 == bypassTarget && m0 <= 0.0f)
+        else if (juce::exactlyEqual (m0, bypassTarget) && m0 <= 0.0f)
         {
             processBands (engineView, processingRate, sidechainForEngine);
         }

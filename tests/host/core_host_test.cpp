@@ -1,5 +1,6 @@
 // The built plug-in as a host sees it: factory identity, parameters, buses and saved state.
 #include "expected_parameters.h"
+#include "saved_numbers.h"
 #include "vst3_host.h"
 
 #include <gtest/gtest.h>
@@ -384,4 +385,66 @@ TEST (CoreHost, BadStateBlocksAreIgnored)
     ASSERT_NE (accepted, nullptr);
     EXPECT_EQ (accepted->getStringAttribute ("pen"), "black");
     EXPECT_NEAR (parameterNamed (*instance, "Band 3 Gain")->getValue(), (7.5f + 18.0f) / 36.0f, 1e-5f);
+}
+
+// A host hands back a damaged session: numbers that are not finite (or beyond a float) in parameter values, the
+// editor width and the other A/B slot. Each damaged parameter keeps its value as the host sees it, the rest is
+// restored, and the next state the host saves holds only numbers.
+TEST (CoreHost, NonNumbersInAStateCountAsMissing)
+{
+    Vst3Host host;
+    auto source = makeInstance (host);
+    ASSERT_NE (source, nullptr);
+    parameterNamed (*source, "Band 3 Gain")->setValueNotifyingHost (0.8f);
+    parameterNamed (*source, "Band 2 Dyn Range")->setValueNotifyingHost (0.3f);
+    parameterNamed (*source, "Output")->setValueNotifyingHost (0.6f);
+    parameterNamed (*source, "Band 6 Freq")->setValueNotifyingHost (0.3f);
+    const auto good = savedTree (*source);
+    ASSERT_NE (good, nullptr);
+    good->setAttribute ("editorWidth", 1500);
+    auto* other = good->createNewChildElement ("OtherVersion");
+    other->setAttribute ("gain3", "2.5");
+    other->setAttribute ("freq6", "700.0");
+
+    auto damagedName = [] (const juce::String& name)
+    { return name.endsWith (" Gain") || name.endsWith (" Dyn Range") || name == "Output"; };
+
+    for (const auto* text : { "nan", "nan0", "-nan", "inf", "1e39", "" })
+    {
+        SCOPED_TRACE (juce::String ("\"") + text + "\"");
+        juce::XmlElement damaged (*good);
+        for (auto* param : damaged.getChildWithTagNameIterator ("PARAM"))
+            for (const auto& e : expectedParameters())
+                if (e.id == param->getStringAttribute ("id") && damagedName (e.name))
+                    param->setAttribute ("value", text);
+        damaged.setAttribute ("editorWidth", text);
+        damaged.getChildByName ("OtherVersion")->setAttribute ("gain3", text);
+
+        auto instance = makeInstance (host);
+        ASSERT_NE (instance, nullptr);
+        parameterNamed (*instance, "Band 3 Gain")->setValueNotifyingHost (0.25f);
+        parameterNamed (*instance, "Output")->setValueNotifyingHost (0.4f);
+        const auto before = valuesOf (*instance);
+
+        restoreChunk (*instance, blockOf (damaged));
+
+        const auto after = valuesOf (*instance);
+        const auto expected = valuesOf (*source);
+        ASSERT_EQ (after.size(), expected.size());
+        const auto& params = instance->getParameters();
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            const auto name = params[(int)i]->getName (100);
+            EXPECT_TRUE (std::isfinite (after[i]) && after[i] >= 0.0f && after[i] <= 1.0f) << name << " " << after[i];
+            EXPECT_NEAR (after[i], damagedName (name) ? before[i] : expected[i], 1e-6f) << name;
+        }
+
+        const auto saved = savedTree (*instance);
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (nonNumbersIn (*saved).joinIntoString (" "), juce::String()) << saved->toString();
+        EXPECT_FALSE (saved->hasAttribute ("editorWidth"));
+        ASSERT_NE (saved->getChildByName ("OtherVersion"), nullptr);
+        EXPECT_FALSE (saved->getChildByName ("OtherVersion")->hasAttribute ("gain3"));
+        EXPECT_EQ (saved->getChildByName ("OtherVersion")->getStringAttribute ("freq6"), "700.0");
+    }
 }

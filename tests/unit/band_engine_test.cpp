@@ -129,7 +129,9 @@ TEST (BandEngine, FrequencyGlideIsGeometricAndStopsRebuildingInsideTheThreshold)
         const float now = TarnwellProcessorProbe::liveBand (d.processor, 0).freq;
         const double distance = std::log (target / (double)now);
         if (previousDistance > 1e-3)
+        {
             ASSERT_NEAR (distance / previousDistance, keep, 2e-4) << step;
+        }
         previousDistance = distance;
 
         const auto section = TarnwellProcessorProbe::section (d.processor, 1, 0, 0);

@@ -388,7 +388,8 @@ void expectCleanOutput (const juce::AudioBuffer<float>& buffer, const char* what
         {
             const float x = buffer.getSample (ch, i);
             ASSERT_TRUE (std::isfinite (x)) << what << " " << ch << " " << i;
-            ASSERT_TRUE (x == 0.0f || std::abs (x) >= std::numeric_limits<float>::min()) << what << " denormal";
+            ASSERT_TRUE (juce::exactlyEqual (x, 0.0f) || std::abs (x) >= std::numeric_limits<float>::min())
+                << what << " denormal";
         }
 }
 } // namespace
@@ -457,7 +458,7 @@ TEST (BlockProcessing, ProcessingAllocatesNothingTakesNoLockAndStaysClean)
 TEST (BlockProcessing, CountersSeeAllocationsAndLocks)
 {
     // The counters used above do see what they count.
-    static void* volatile escape = nullptr;
+    [[maybe_unused]] static void* volatile escape = nullptr;
     const ScopedLockCounter lockCounter;
     const ScopedAllocationCounter allocationCounter;
     auto heap = std::make_unique<int[]> (100);

@@ -553,7 +553,8 @@ TEST (DetectorStagesInProcessor, EveryStageOnEveryBandAllocatesNothingTakesNoLoc
                 {
                     const float x = block.getSample (ch, i);
                     ASSERT_TRUE (std::isfinite (x)) << oversampling << " " << round << " " << i;
-                    ASSERT_TRUE (x == 0.0f || std::abs (x) >= std::numeric_limits<float>::min()) << "denormal";
+                    ASSERT_TRUE (juce::exactlyEqual (x, 0.0f) || std::abs (x) >= std::numeric_limits<float>::min())
+                        << "denormal";
                 }
             for (int b = 0; b < numBands; ++b)
                 largestChange[(size_t)b] = std::max (largestChange[(size_t)b], std::abs (rig.dyn (b)));

@@ -226,8 +226,8 @@ std::map<juce::String, float> valuesAfterLoading (const ExpectedPreset& row)
         set ("slope", (float)band.slope);
         set ("tube", band.tube);
         set ("punch", band.punch);
-        set ("dyn", band.range != 0 ? 1.0f : 0.0f);
-        if (band.range != 0)
+        set ("dyn", ! juce::exactlyEqual (band.range, 0.0f) ? 1.0f : 0.0f);
+        if (! juce::exactlyEqual (band.range, 0.0f))
         {
             set ("thresh", band.thresh);
             set ("range", band.range);
@@ -373,8 +373,12 @@ TEST (FactoryPresets, OffEntryResetsTheBand)
 
     p.loadFactoryPreset (1); // Kick Thump: band 6 is off
     for (const auto& e : expectedParameters())
+    {
         if (e.id.endsWith ("6") && e.id != "on6")
+        {
             EXPECT_NEAR (real (p, e.id), e.defaultValue, tolerance (e.defaultValue)) << e.id;
+        }
+    }
     EXPECT_EQ (real (p, "on6"), 0.0f);
 }
 
@@ -397,8 +401,12 @@ TEST (FactoryPresets, HostSeesOneGesturePerChangedParameter)
     }
     EXPECT_EQ (log.changedInWholeGestures(), expectedChanged);
     for (const auto& event : log.events)
+    {
         if (event.kind == ParameterEventLog::Kind::value)
+        {
             EXPECT_NEAR (event.value, params[event.index]->getValue(), 1e-6f);
+        }
+    }
 
     // The same preset again changes nothing a host could see, but is recorded afresh.
     auto state = p.getState();
@@ -433,8 +441,12 @@ TEST (FactoryPresets, CleanPageRestoresDefaultsAndLeavesGlobals)
         EXPECT_FALSE (isGlobalParameter (expectedParameters()[(size_t)index].id)) << index;
 
     for (const auto& e : expectedParameters())
+    {
         if (! isGlobalParameter (e.id))
+        {
             EXPECT_NEAR (real (p, e.id), e.defaultValue, tolerance (e.defaultValue)) << e.id;
+        }
+    }
     EXPECT_EQ (real (p, "bypass"), 1.0f);
     EXPECT_EQ (real (p, "oversampling"), 4.0f);
     EXPECT_FLOAT_EQ (real (p, "input"), -7.5f);
@@ -496,8 +508,12 @@ TEST (PresetApplication, TreeValuesAreLimitedAndMissingOnesDefault)
     EXPECT_FLOAT_EQ (real (p, "tube2"), 12.5f);
     EXPECT_EQ (real (p, "bypass"), bypass) << "globals keep their values even when the tree holds them";
     for (const auto& e : expectedParameters())
+    {
         if (! isGlobalParameter (e.id) && ! tree.hasProperty (e.id))
+        {
             EXPECT_NEAR (real (p, e.id), e.defaultValue, tolerance (e.defaultValue)) << e.id;
+        }
+    }
 
     const auto state = p.getState();
     EXPECT_EQ (state.getProperty ("preset").toString(), "Odd One");

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 using Set = juce::AudioChannelSet;
