@@ -1,4 +1,4 @@
-#include "private_display.h"
+#include "x_errors.h"
 #include "vst3_host.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "x_errors.h"
+
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace juce::detail
 {
@@ -22,18 +23,6 @@ inline void pumpMessages (double milliseconds)
     while (juce::Time::getMillisecondCounterHiRes() < end)
         if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (2);
-}
-
-// A console program keeps Xlib's default error handler, which ends the process on any X error; the framework's
-// window set-up on a bare X server without a window manager sends a few harmless ones. A GUI program's handler
-// lets them pass; so does this one.
-inline void letXErrorsPass()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
 }
 
 // An X server for one test: Xvfb picks a free display and writes its number to its standard output.
