@@ -176,18 +176,9 @@ TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
     Vst3Host host;
     auto instance = host.createInstance();
     ASSERT_NE (instance, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (60, 40);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pumpMessages (1500.0);
-
-    const auto origin = editor->getScreenPosition();
-    const auto scale = (float)editor->getWidth() / 980.0f;
-    const auto offsetY = ((float)editor->getHeight() - 770.0f * scale) * 0.5f;
-    const auto toScreen = [&] (float x, float y)
-    { return origin + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale + offsetY)); };
+    EditorOnScreen window (*instance);
+    ASSERT_NE (window.editor, nullptr);
+    const auto toScreen = [&] (float x, float y) { return window.toScreen (x, y); };
 
     // A bump of about +9 dB drawn over 200 Hz .. 2 kHz.
     ParameterEditLog edits (*instance, [&] (int index) { return pluginParameterId (*instance, index); });
@@ -222,9 +213,7 @@ TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
         note.push_back (toScreen (300.0f + 20.0f * (float)i, 700.0f + ((i % 2) != 0 ? 8.0f : -8.0f)));
     input.altDrag (note);
 
-    editor->removeFromDesktop();
-    editor.reset();
-    pumpMessages (50.0);
+    window.close();
 
     juce::MemoryBlock saved;
     instance->getStateInformation (saved);

@@ -1,5 +1,5 @@
-#include "x_errors.h"
 #include "vst3_host.h"
+#include "x_errors.h"
 
 #include <gtest/gtest.h>
 

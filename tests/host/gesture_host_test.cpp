@@ -46,20 +46,9 @@ TEST (HostGestures, ADragOnThePluginEditorReachesTheHostAsBeginPerformEndEdits)
     auto instance = host.createInstance();
     ASSERT_NE (instance, nullptr);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (60, 40);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pumpMessages (1500); // the plug-in's window is embedded and painted once
-
-    const auto origin = editor->getScreenPosition();
-    const auto scale = (float)editor->getWidth() / 980.0f;
-    const auto toScreen = [&] (float x, float y)
-    {
-        const auto offsetY = ((float)editor->getHeight() - 770.0f * scale) * 0.5f;
-        return origin + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale + offsetY));
-    };
+    EditorOnScreen window (*instance);
+    ASSERT_NE (window.editor, nullptr);
+    const auto toScreen = [&] (float x, float y) { return window.toScreen (x, y); };
 
     // A fresh instance has band 5 as a bell at 1047.15 Hz, 0 dB: the host switches it off first.
     setByName (*instance, "Band 5 On", 0.0f);
@@ -99,6 +88,4 @@ TEST (HostGestures, ADragOnThePluginEditorReachesTheHostAsBeginPerformEndEdits)
             bypassShape += edits.events[i].kind;
     EXPECT_EQ (bypassShape, "bve");
     EXPECT_GT (instance->getBypassParameter()->getValue(), 0.5f);
-
-    editor->removeFromDesktop();
 }

@@ -4,6 +4,8 @@
 // loaded at run time), with the message loop run after each step so the windows see the events.
 #include "private_display.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <vector>
 
 struct FakePointer
@@ -108,5 +110,46 @@ struct FakePointer
         drag (points);
         alt (false);
         pumpMessages (200);
+    }
+};
+
+// The plug-in's editor shown in a desktop window at a known place, as a host embeds it, with the screen point of
+// each design point for the fake pointer; closed when it goes.
+struct EditorOnScreen
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    explicit EditorOnScreen (juce::AudioProcessor& processor, juce::Point<int> topLeft = { 60, 40 }) :
+        editor (processor.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+        editor->setTopLeftPosition (topLeft);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (1500); // the plug-in's window is embedded and painted once
+    }
+
+    ~EditorOnScreen() { close(); }
+
+    EditorOnScreen (const EditorOnScreen&) = delete;
+    EditorOnScreen& operator= (const EditorOnScreen&) = delete;
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+        editor->removeFromDesktop();
+        editor.reset();
+        pumpMessages (50);
+    }
+
+    // The page fills the window's width; a taller window centres it.
+    juce::Point<int> toScreen (float x, float y) const
+    {
+        const auto scale = (float)editor->getWidth() / 980.0f;
+        const auto offsetY = ((float)editor->getHeight() - 770.0f * scale) * 0.5f;
+        return editor->getScreenPosition() +
+               juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale + offsetY));
     }
 };

@@ -5,9 +5,8 @@
 
 // An event at a position of the component (its own pixels), pressed at downAt; dragged tells the event that the
 // mouse has moved since the press.
-inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
-                                      juce::ModifierKeys mods, juce::Point<float> downAt, int clicks = 1,
-                                      bool dragged = false)
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
+                                      juce::Point<float> downAt, int clicks = 1, bool dragged = false)
 {
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(),
