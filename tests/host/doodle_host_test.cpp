@@ -164,11 +164,8 @@ TEST (HostDoodles, DamagedDrawingsPaintAndLoseNothingElse)
 // Runs in a child process on an X server of its own, where host and plug-in open their windows together.
 TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
 {
-    if (! isOnPrivateDisplay())
-    {
-        runOnPrivateDisplay ("HostDoodles.PenLineAndNoteDrawnOnThePluginEditor");
+    if (! runsOnPrivateDisplay())
         return;
-    }
 
     FakePointer input;
     ASSERT_TRUE (input.ready()) << input.whyNot;

@@ -158,11 +158,8 @@ int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<i
 // The body runs in a child process on an X server of its own, so no other test's window can cover the grabs.
 TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRuns)
 {
-    if (! isOnPrivateDisplay())
-    {
-        runOnPrivateDisplay ("HostEditorAudio.MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRuns");
+    if (! runsOnPrivateDisplay())
         return;
-    }
 
     switchTourOff(); // a plain page: no tour card over the graph
     ScreenReader screen;

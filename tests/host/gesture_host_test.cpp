@@ -31,11 +31,8 @@ void setByName (juce::AudioPluginInstance& instance, const juce::String& name, f
 // same server, and this process may already have opened its windows elsewhere.
 TEST (HostGestures, ADragOnThePluginEditorReachesTheHostAsBeginPerformEndEdits)
 {
-    if (! isOnPrivateDisplay())
-    {
-        runOnPrivateDisplay ("HostGestures.ADragOnThePluginEditorReachesTheHostAsBeginPerformEndEdits");
+    if (! runsOnPrivateDisplay())
         return;
-    }
 
     FakePointer pointer;
     ASSERT_TRUE (pointer.ready()) << pointer.whyNot;

@@ -86,6 +86,17 @@ inline void runOnPrivateDisplay (const juce::String& testName)
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 }
 
+// True in the child process on the private display, where the test's body runs. In the parent, runs the
+// current test there and returns false: the test then returns at once.
+inline bool runsOnPrivateDisplay()
+{
+    if (isOnPrivateDisplay())
+        return true;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    runOnPrivateDisplay (juce::String (test->test_suite_name()) + "." + test->name());
+    return false;
+}
+
 // The editor's settings file in the test's home with "tourOff" set, so that the first editor of the process
 // shows a plain page with no tour card over it.
 inline void switchTourOff()
