@@ -175,7 +175,6 @@ TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
     ASSERT_NE (instance, nullptr);
     EditorOnScreen window (*instance);
     ASSERT_NE (window.editor, nullptr);
-    const auto toScreen = [&] (float x, float y) { return window.toScreen (x, y); };
 
     // A bump of about +9 dB drawn over 200 Hz .. 2 kHz.
     ParameterEditLog edits (*instance, [&] (int index) { return pluginParameterId (*instance, index); });
@@ -189,7 +188,7 @@ TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
                            { 612, 238 },
                            { 700, 238 },
                            { 800, 238 } })
-        line.push_back (toScreen (p.x, p.y));
+        line.push_back (window.toScreen (p.x, p.y));
     input.altDrag (line);
 
     // Only frequency, gain, Q and on of the bell and shelf bands (2 to 6 on a fresh page), each as one whole edit.
@@ -207,7 +206,7 @@ TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
     // A note below the graph, then the state into a fresh instance.
     std::vector<juce::Point<int>> note;
     for (int i = 0; i <= 10; ++i)
-        note.push_back (toScreen (300.0f + 20.0f * (float)i, 700.0f + ((i % 2) != 0 ? 8.0f : -8.0f)));
+        note.push_back (window.toScreen (300.0f + 20.0f * (float)i, 700.0f + ((i % 2) != 0 ? 8.0f : -8.0f)));
     input.altDrag (note);
 
     window.close();

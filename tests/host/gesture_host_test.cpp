@@ -45,7 +45,6 @@ TEST (HostGestures, ADragOnThePluginEditorReachesTheHostAsBeginPerformEndEdits)
 
     EditorOnScreen window (*instance);
     ASSERT_NE (window.editor, nullptr);
-    const auto toScreen = [&] (float x, float y) { return window.toScreen (x, y); };
 
     // A fresh instance has band 5 as a bell at 1047.15 Hz, 0 dB: the host switches it off first.
     setByName (*instance, "Band 5 On", 0.0f);
@@ -54,10 +53,10 @@ TEST (HostGestures, ADragOnThePluginEditorReachesTheHostAsBeginPerformEndEdits)
 
     // Drag its dot one octave up (86 units right) and 5 dB up (40 units); it switches on past 3 units.
     const juce::Point<float> from (583.63f, 238.0f);
-    pointer.moveTo (toScreen (from.x, from.y));
+    pointer.moveTo (window.toScreen (from.x, from.y));
     pointer.button (true);
     for (int step = 1; step <= 8; ++step)
-        pointer.moveTo (toScreen (from.x + 86.0f * (float)step / 8.0f, from.y - 40.0f * (float)step / 8.0f));
+        pointer.moveTo (window.toScreen (from.x + 86.0f * (float)step / 8.0f, from.y - 40.0f * (float)step / 8.0f));
     const auto openBeforeRelease = edits.shapeOf ("freq5");
     pointer.button (false);
     pumpMessages (200);
@@ -74,7 +73,7 @@ TEST (HostGestures, ADragOnThePluginEditorReachesTheHostAsBeginPerformEndEdits)
 
     // A click on "bypass" is one complete edit of the host's bypass parameter.
     const auto before = edits.events.size();
-    pointer.moveTo (toScreen (40.0f, 19.0f));
+    pointer.moveTo (window.toScreen (40.0f, 19.0f));
     pointer.button (true);
     pointer.button (false);
     pumpMessages (200);

@@ -166,8 +166,11 @@ TEST_F (GestureEditorTest, DrawingPressesRunOneActionEach)
 {
     // The right button starts the rubber whatever lies under it, the tour card included.
     Probe::tourStep (*editor) = 0;
+    repaintPage(); // the card is drawn over the third dot
+    ASSERT_TRUE (Probe::tourCardArea (*editor).contains (dot (2)));
     mouse->down (dot (2), rightButton);
     EXPECT_TRUE (Probe::rubbing (*editor));
+    EXPECT_EQ (Probe::tourStep (*editor), 0);
     EXPECT_EQ (Probe::dragBand (*editor), -1);
     EXPECT_TRUE (Probe::openGestures (*editor).isEmpty());
     mouse->drag (dot (2) + juce::Point<float> (10, 0));
