@@ -214,16 +214,52 @@ TEST_F (GestureEditorTest, ThePresetArrowsStepAndThePrevArrowWinsWhereTheyOverla
     ASSERT_TRUE (prev.intersects (next));
 
     mouse->click ({ next.getRight() - 4.0f, next.getCentreY() });
-    const auto afterNext = currentPresetName (processor);
-    if (afterNext == "Clean Page")
-        GTEST_SKIP() << "preset stepping is not built in this tree";
-    EXPECT_EQ (afterNext, "Kick Thump");
+    EXPECT_EQ (currentPresetName (processor), "Kick Thump");
     EXPECT_FALSE (Probe::lassoActive (*editor));
 
     // Where both arrows lie, the press steps back.
     const auto overlap = prev.getIntersection (next).getCentre();
     mouse->click (overlap);
     EXPECT_EQ (currentPresetName (processor), "Clean Page");
+}
+
+// Where two press rules could take a press, the earlier one does: "tips" before alt, alt before the pen icons,
+// the preset box and the header words.
+TEST_F (GestureEditorTest, APressGoesToTheFirstRuleThatTakesIt)
+{
+    struct Case
+    {
+        const char* area;
+        bool tourStarts, noteStarts;
+    };
+    const Case cases[] = {
+        { "tips", true, false },   { "blue pen", false, true }, { "black pen", false, true },
+        { "preset", false, true }, { "bypass", false, true },   { "reset", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.area);
+        Probe::tourStep (*editor) = -1;
+        processor.parameters.state.setProperty ("pen", "blue", nullptr);
+        const auto preset = currentPresetName (processor);
+        const auto children = editor->getNumChildComponents();
+        HostView host (processor);
+
+        const auto at = centreOf (c.area);
+        mouse->down (at, altKey);
+        EXPECT_EQ (Probe::tourStep (*editor) == 0, c.tourStarts);
+        EXPECT_EQ (Probe::writingDoodle (*editor), c.noteStarts);
+        mouse->up (at, altKey);
+
+        EXPECT_EQ (processor.parameters.state.getProperty ("pen").toString(), "blue");
+        EXPECT_EQ (currentPresetName (processor), preset);
+        EXPECT_EQ (editor->getNumChildComponents(), children) << "a menu opened";
+        EXPECT_FALSE (Probe::isResetArmed (*editor));
+        EXPECT_TRUE (host.events.empty());
+        Probe::tourStep (*editor) = -1;
+        repaintPage();
+    }
 }
 
 TEST_F (GestureEditorTest, BandWordsFocusTheirBandAndTheDynWordToggles)
