@@ -175,7 +175,9 @@ TEST_F (GestureEditorTest, DrawingPressesRunOneActionEach)
     EXPECT_TRUE (Probe::openGestures (*editor).isEmpty());
     mouse->drag (dot (2) + juce::Point<float> (10, 0));
     EXPECT_EQ (Probe::rubPath (*editor).size(), 2u);
+    processor.soloBand.store (3); // every release ends a solo, whichever action the press ran
     mouse->up (dot (2));
+    EXPECT_EQ (processor.soloBand.load(), -1);
     EXPECT_FALSE (Probe::rubbing (*editor));
     EXPECT_TRUE (Probe::rubPath (*editor).empty());
     Probe::tourStep (*editor) = -1;
@@ -184,7 +186,9 @@ TEST_F (GestureEditorTest, DrawingPressesRunOneActionEach)
     mouse->down (dot (4), altKey);
     EXPECT_TRUE (Probe::drawingFitLine (*editor));
     EXPECT_EQ (Probe::dragBand (*editor), -1);
+    processor.soloBand.store (3);
     mouse->up (dot (4), altKey);
+    EXPECT_EQ (processor.soloBand.load(), -1);
     EXPECT_FALSE (Probe::drawingFitLine (*editor));
     EXPECT_FLOAT_EQ (Probe::fadingFitLineAlpha (*editor), 1.0f);
 
@@ -200,7 +204,9 @@ TEST_F (GestureEditorTest, DrawingPressesRunOneActionEach)
     for (int i = 0; i < 5000; ++i)
         mouse->drag (start + juce::Point<float> ((float)(i % 2) * 30.0f, 2.0f + (float)i * 0.01f), altKey);
     EXPECT_EQ (Probe::doodlePoints (*editor).size(), 4000u);
+    processor.soloBand.store (3);
     mouse->up (start, altKey);
+    EXPECT_EQ (processor.soloBand.load(), -1);
     EXPECT_FALSE (Probe::writingDoodle (*editor));
     EXPECT_TRUE (Probe::doodlePoints (*editor).empty());
     EXPECT_TRUE (host.events.empty());
