@@ -37,6 +37,7 @@ struct GestureProbe
     static const std::vector<juce::Point<float>>& rubPath (const TarnwellEditor& e) { return e.rubPath; }
     static float fadingFitLineAlpha (const TarnwellEditor& e) { return e.fadingFitLineAlpha; }
     static int& tourStep (TarnwellEditor& e) { return e.tourStep; }
+    static void tick (TarnwellEditor& e) { e.timerCallback(); }
     static juce::Rectangle<float> tourCardArea (const TarnwellEditor& e) { return e.tourCardArea; }
     static bool& altKeyDown (TarnwellEditor& e) { return e.altKeyDown; }
     static void updateCursor (TarnwellEditor& e) { e.updateMouseCursor(); }

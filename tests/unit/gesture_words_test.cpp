@@ -5,6 +5,12 @@
 namespace
 {
 using Probe = GestureProbe;
+
+// Stands in for the window system's live modifier keys, which the timer polls.
+struct LiveModifiers : juce::ComponentPeer
+{
+    static std::function<juce::ModifierKeys()>& hook() { return getNativeRealtimeModifiers; }
+};
 } // namespace
 
 TEST_F (GestureEditorTest, DraggingAWrittenNumberMovesItsNormalisedValueByWindowPixels)
@@ -160,6 +166,36 @@ TEST_F (GestureEditorTest, TheCursorFollowsWhatLiesUnderTheMouse)
     EXPECT_TRUE (editor->getMouseCursor() == Probe::eraserCursor (*editor));
     mouse->up ({ 500, 150 });
     EXPECT_TRUE (editor->getMouseCursor() == C::NormalCursor);
+}
+
+// Alt pressed or let go while the mouse rests on the page changes the cursor at the next tick of the timer.
+TEST_F (GestureEditorTest, TheTimersAltPollChangesTheCursor)
+{
+    using C = juce::MouseCursor::StandardCursorType;
+    auto& hook = LiveModifiers::hook();
+    const auto saved = hook;
+
+    struct Case
+    {
+        juce::Point<float> at;
+        int pen; // the pen cursor while alt is held
+        C without;
+    };
+    const Case cases[] = { { { 500, 150 }, 0, C::NormalCursor },
+                           { dot (3), 0, C::DraggingHandCursor },
+                           { wordCentre ("q4"), 2, C::UpDownResizeCursor } };
+    for (const auto& c : cases)
+    {
+        mouse->moveTo (c.at);
+        EXPECT_TRUE (editor->getMouseCursor() == c.without);
+        hook = [] { return juce::ModifierKeys (juce::ModifierKeys::altModifier); };
+        Probe::tick (*editor);
+        EXPECT_TRUE (editor->getMouseCursor() == Probe::penCursor (*editor, c.pen));
+        hook = [] { return juce::ModifierKeys(); };
+        Probe::tick (*editor);
+        EXPECT_TRUE (editor->getMouseCursor() == c.without);
+    }
+    hook = saved;
 }
 
 TEST_F (GestureEditorTest, DrawingPressesRunOneActionEach)
