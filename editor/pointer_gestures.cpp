@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -304,33 +305,27 @@ void TarnwellEditor::mouseUp (const juce::MouseEvent& e)
     juce::ignoreUnused (e);
     processor.soloBand.exchange (-1);
 
-    if (rubbing)
+    // A drawing press ends with its own finish, then the cursor and the page follow; it opened no gesture.
+    if (rubbing || writingDoodle || drawingFitLine)
     {
-        rubbing = false;
-        flattenRubbedRegion();
-        rubPath.clear();
-        updateMouseCursor();
-        repaint();
-        return;
-    }
-
-    if (writingDoodle)
-    {
-        writingDoodle = false;
-        storeDoodle();
-        doodlePoints.clear();
-        updateMouseCursor();
-        repaint();
-        return;
-    }
-
-    if (drawingFitLine)
-    {
-        drawingFitLine = false;
-        fitBandsToDrawnLine();
-        fadingFitLine = fitLinePoints;
-        fitLinePoints.clear();
-        fadingFitLineAlpha = 1.0f;
+        if (std::exchange (rubbing, false))
+        {
+            flattenRubbedRegion();
+            rubPath.clear();
+        }
+        else if (std::exchange (writingDoodle, false))
+        {
+            storeDoodle();
+            doodlePoints.clear();
+        }
+        else
+        {
+            drawingFitLine = false;
+            fitBandsToDrawnLine();
+            fadingFitLine = fitLinePoints;
+            fitLinePoints.clear();
+            fadingFitLineAlpha = 1.0f;
+        }
         updateMouseCursor();
         repaint();
         return;

@@ -1,5 +1,6 @@
 // The built plug-in as a host sees it: factory identity, parameters, buses and saved state.
 #include "expected_parameters.h"
+#include "host_state.h"
 #include "saved_numbers.h"
 #include "vst3_host.h"
 
@@ -21,41 +22,13 @@ std::unique_ptr<juce::AudioPluginInstance> makeInstance (Vst3Host& host)
     return instance;
 }
 
-juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)
+// The hosted parameter of that name, with a failure when there is none.
+juce::AudioProcessorParameter* expectParameter (juce::AudioProcessor& p, const juce::String& name)
 {
-    for (auto* parameter : p.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    ADD_FAILURE() << "no parameter named " << name;
-    return nullptr;
-}
-
-// The host's state block holds the plug-in's own chunk, base64 encoded, under "IComponent".
-juce::MemoryBlock componentChunk (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock chunk;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
-        if (auto* component = xml->getChildByName ("IComponent"))
-            chunk.fromBase64Encoding (component->getAllSubText());
-    return chunk;
-}
-
-std::unique_ptr<juce::XmlElement> savedTree (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    const auto chunk = componentChunk (hostState);
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
-}
-
-// Hands the plug-in exactly these bytes as its state, the way a host restores a project.
-void restoreChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (state, hostState);
-    instance.setStateInformation (hostState.getData(), (int)hostState.getSize());
+    auto* parameter = parameterNamed (p, name);
+    if (parameter == nullptr)
+        ADD_FAILURE() << "no parameter named " << name;
+    return parameter;
 }
 
 juce::MemoryBlock blockOf (const juce::XmlElement& xml)
@@ -283,7 +256,7 @@ TEST (CoreHost, StateTravelsWhole)
                                        { "Output", 0.25f },
                                        { "Oversampling", 0.5f },
                                        { "Bypass", 1.0f } })
-        if (auto* p = parameterNamed (*a, name))
+        if (auto* p = expectParameter (*a, name))
             p->setValueNotifyingHost (value);
 
     auto tree = savedTree (*a);
@@ -322,8 +295,8 @@ TEST (CoreHost, StateTravelsWhole)
     EXPECT_EQ (restored->getStringAttribute ("pen"), "black");
     EXPECT_EQ (restored->getIntAttribute ("editorWidth"), 1500);
     EXPECT_EQ (restored->getChildByName ("Doodles")->getIntAttribute ("v"), 777);
-    EXPECT_NEAR (parameterNamed (*b, "Band 3 Gain")->getValue(), 0.8f, 1e-4f);
-    EXPECT_EQ (parameterNamed (*b, "Bypass")->getValue(), 1.0f);
+    EXPECT_NEAR (expectParameter (*b, "Band 3 Gain")->getValue(), 0.8f, 1e-4f);
+    EXPECT_EQ (expectParameter (*b, "Bypass")->getValue(), 1.0f);
 }
 
 // Damaged blocks reach the plug-in through the host and are ignored.
@@ -358,7 +331,7 @@ TEST (CoreHost, BadStateBlocksAreIgnored)
         SCOPED_TRACE (c.what);
         auto instance = makeInstance (host);
         ASSERT_NE (instance, nullptr);
-        parameterNamed (*instance, "Band 4 Gain")->setValueNotifyingHost (0.75f);
+        expectParameter (*instance, "Band 4 Gain")->setValueNotifyingHost (0.75f);
         const auto before = savedTree (*instance);
         const auto valuesBefore = valuesOf (*instance);
 
@@ -384,7 +357,7 @@ TEST (CoreHost, BadStateBlocksAreIgnored)
     const auto accepted = savedTree (*instance);
     ASSERT_NE (accepted, nullptr);
     EXPECT_EQ (accepted->getStringAttribute ("pen"), "black");
-    EXPECT_NEAR (parameterNamed (*instance, "Band 3 Gain")->getValue(), (7.5f + 18.0f) / 36.0f, 1e-5f);
+    EXPECT_NEAR (expectParameter (*instance, "Band 3 Gain")->getValue(), (7.5f + 18.0f) / 36.0f, 1e-5f);
 }
 
 // A host hands back a damaged session: numbers that are not finite (or beyond a float) in parameter values, the

@@ -1,40 +1,18 @@
 // The drawings on the page as a host keeps them: saved with the plug-in's state, restored into a fresh instance,
 // and damaged drawings in a restored state shown without harm to anything else; a pen line and a note drawn on
 // the loaded plug-in's editor with real X input reach the host as whole edits and travel with the state.
+#include "fake_pointer.h"
+#include "host_state.h"
+#include "parameter_edit_log.h"
 #include "vst3_host.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <dlfcn.h>
-#include <map>
 #include <vector>
-
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
 
 namespace
 {
-void dispatchFor (double milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (5);
-}
-
-// Lets the harmless X errors of window set-up on a bare X server pass, as a GUI host's handler does.
-void letXErrorsPass()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
-
 // Shows the plug-in's editor in a window for a while, so that its timer runs and it paints, then closes it.
 void showEditorFor (juce::AudioPluginInstance& instance, double milliseconds)
 {
@@ -43,188 +21,11 @@ void showEditorFor (juce::AudioPluginInstance& instance, double milliseconds)
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    dispatchFor (milliseconds);
+    pumpMessages (milliseconds);
     editor->removeFromDesktop();
     editor.reset();
-    dispatchFor (20.0);
+    pumpMessages (20.0);
 }
-
-juce::MemoryBlock componentChunk (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock chunk;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
-        if (auto* component = xml->getChildByName ("IComponent"))
-            chunk.fromBase64Encoding (component->getAllSubText());
-    return chunk;
-}
-
-std::unique_ptr<juce::XmlElement> savedTree (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    const auto chunk = componentChunk (hostState);
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
-}
-
-void restoreTree (juce::AudioPluginInstance& instance, const juce::XmlElement& tree)
-{
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (tree, chunk);
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (state, hostState);
-    instance.setStateInformation (hostState.getData(), (int)hostState.getSize());
-}
-
-// An X server of the test's own, so that no other test's window can lie under the pointer.
-struct PrivateDisplay
-{
-    juce::ChildProcess server;
-    juce::String name;
-
-    PrivateDisplay()
-    {
-        if (! server.start ("Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp", juce::ChildProcess::wantStdOut))
-            return;
-        char text[32] = {};
-        const auto got = server.readProcessOutput (text, (int)sizeof (text) - 1);
-        const auto number = juce::String (text, (size_t)juce::jmax (0, got)).trim();
-        if (number.isNotEmpty() && number.containsOnly ("0123456789"))
-            name = ":" + number;
-    }
-
-    ~PrivateDisplay() { server.kill(); }
-};
-
-// Pointer and alt key of the X server, through the XTest extension (libXtst, loaded at run time).
-struct FakeInput
-{
-    using OpenDisplay = void* (*)(const char*);
-    using CloseDisplay = int (*) (void*);
-    using Flush = int (*) (void*);
-    using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
-    using FakeMotion = int (*) (void*, int, int, int, unsigned long);
-    using FakeButton = int (*) (void*, unsigned int, int, unsigned long);
-    using FakeKey = int (*) (void*, unsigned int, int, unsigned long);
-
-    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-    void* xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
-    void* display = nullptr;
-    CloseDisplay closeDisplay = nullptr;
-    Flush flush = nullptr;
-    FakeMotion fakeMotion = nullptr;
-    FakeButton fakeButton = nullptr;
-    FakeKey fakeKey = nullptr;
-    unsigned int altKey = 0;
-
-    FakeInput()
-    {
-        letXErrorsPass();
-        if (x11 == nullptr || xtst == nullptr)
-            return;
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto toKeycode = reinterpret_cast<KeysymToKeycode> (dlsym (x11, "XKeysymToKeycode"));
-        closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
-        flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
-        fakeMotion = reinterpret_cast<FakeMotion> (dlsym (xtst, "XTestFakeMotionEvent"));
-        fakeButton = reinterpret_cast<FakeButton> (dlsym (xtst, "XTestFakeButtonEvent"));
-        fakeKey = reinterpret_cast<FakeKey> (dlsym (xtst, "XTestFakeKeyEvent"));
-        if (openDisplay == nullptr || toKeycode == nullptr || closeDisplay == nullptr || flush == nullptr ||
-            fakeMotion == nullptr || fakeButton == nullptr || fakeKey == nullptr)
-            return;
-        display = openDisplay (nullptr);
-        if (display != nullptr)
-            altKey = toKeycode (display, 0xffe9); // Alt_L
-    }
-
-    ~FakeInput()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-    }
-
-    bool ready() const { return display != nullptr && altKey != 0; }
-
-    void moveTo (juce::Point<int> screen)
-    {
-        fakeMotion (display, -1, screen.x, screen.y, 0);
-        flush (display);
-        dispatchFor (40.0);
-    }
-    void button (bool down)
-    {
-        fakeButton (display, 1, down ? 1 : 0, 0);
-        flush (display);
-        dispatchFor (60.0);
-    }
-    void alt (bool down)
-    {
-        fakeKey (display, altKey, down ? 1 : 0, 0);
-        flush (display);
-        dispatchFor (60.0);
-    }
-
-    // An alt-drag through the given screen points.
-    void altDrag (const std::vector<juce::Point<int>>& points)
-    {
-        alt (true);
-        moveTo (points.front());
-        button (true);
-        for (size_t i = 1; i < points.size(); ++i)
-            moveTo (points[i]);
-        button (false);
-        alt (false);
-        dispatchFor (200.0);
-    }
-};
-
-// The edits the host receives, per plug-in parameter ID, with runs of values shown once: "bve".
-struct HostEdits : private juce::AudioProcessorParameter::Listener
-{
-    juce::AudioPluginInstance& instance;
-    std::map<juce::String, juce::String> idForVst3Id;
-    std::map<juce::String, std::string> shapes;
-
-    explicit HostEdits (juce::AudioPluginInstance& i) : instance (i)
-    {
-        // The VST3 wrapper numbers each parameter by the hash of its ID, top bit cleared.
-        for (int band = 1; band <= 7; ++band)
-            for (auto stem : { "on", "freq", "gain", "q", "type", "slope", "dyn", "thresh", "range", "tube", "punch" })
-            {
-                const auto id = stem + juce::String (band);
-                idForVst3Id[juce::String ((juce::uint32)id.hashCode() & 0x7fffffffu)] = id;
-            }
-        for (auto* p : instance.getParameters())
-            p->addListener (this);
-    }
-
-    ~HostEdits() override
-    {
-        for (auto* p : instance.getParameters())
-            p->removeListener (this);
-    }
-
-    juce::String idOf (int index) const
-    {
-        auto* p = dynamic_cast<juce::HostedAudioProcessorParameter*> (instance.getParameters()[index]);
-        if (p == nullptr)
-            return "#" + juce::String (index);
-        const auto it = idForVst3Id.find (p->getParameterID());
-        return it != idForVst3Id.end() ? it->second : "?" + p->getParameterID();
-    }
-
-    void add (int index, char kind)
-    {
-        auto& shape = shapes[idOf (index)];
-        if (! (kind == 'v' && ! shape.empty() && shape.back() == 'v'))
-            shape += kind;
-    }
-    void parameterValueChanged (int index, float) override { add (index, 'v'); }
-    void parameterGestureChanged (int index, bool starting) override { add (index, starting ? 'b' : 'e'); }
-};
-
-constexpr const char* childFlag = "QUILLORY_DOODLE_HOST_CHILD";
 
 // Replaces the tree's drawings with lines of the given "pts" texts and inks, under the given stamp.
 void setDoodles (juce::XmlElement& tree, const juce::StringArray& pts, const juce::StringArray& inks,
@@ -363,53 +164,20 @@ TEST (HostDoodles, DamagedDrawingsPaintAndLoseNothingElse)
 // Runs in a child process on an X server of its own, where host and plug-in open their windows together.
 TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
 {
-    if (juce::SystemStats::getEnvironmentVariable (childFlag, {}).isEmpty())
-    {
-        PrivateDisplay display;
-        ASSERT_TRUE (display.name.isNotEmpty()) << "Xvfb did not start";
-        const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-        setenv ("DISPLAY", display.name.toRawUTF8(), 1);
-        setenv (childFlag, "1", 1);
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        juce::ChildProcess child;
-        const bool started =
-            child.start (juce::StringArray{ self.getFullPathName(),
-                                            "--gtest_filter=HostDoodles.PenLineAndNoteDrawnOnThePluginEditor" },
-                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-        unsetenv (childFlag);
-        if (previous.isNotEmpty())
-            setenv ("DISPLAY", previous.toRawUTF8(), 1);
-        else
-            unsetenv ("DISPLAY");
-        ASSERT_TRUE (started);
-        const auto output = child.readAllProcessOutput();
-        ASSERT_TRUE (child.waitForProcessToFinish (60000)) << output;
-        EXPECT_EQ (child.getExitCode(), 0u) << output;
-        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    if (! runsOnPrivateDisplay())
         return;
-    }
 
-    FakeInput input;
-    ASSERT_TRUE (input.ready()) << "no X display with XTest and an alt key";
+    FakePointer input;
+    ASSERT_TRUE (input.ready()) << input.whyNot;
 
     Vst3Host host;
     auto instance = host.createInstance();
     ASSERT_NE (instance, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (60, 40);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    dispatchFor (1500.0);
-
-    const auto origin = editor->getScreenPosition();
-    const auto scale = (float)editor->getWidth() / 980.0f;
-    const auto offsetY = ((float)editor->getHeight() - 770.0f * scale) * 0.5f;
-    const auto toScreen = [&] (float x, float y)
-    { return origin + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale + offsetY)); };
+    EditorOnScreen window (*instance);
+    ASSERT_NE (window.editor, nullptr);
 
     // A bump of about +9 dB drawn over 200 Hz .. 2 kHz.
-    HostEdits edits (*instance);
+    ParameterEditLog edits (*instance, [&] (int index) { return pluginParameterId (*instance, index); });
     std::vector<juce::Point<int>> line;
     for (const auto& p : { juce::Point<float> (150, 238),
                            { 250, 238 },
@@ -420,13 +188,14 @@ TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
                            { 612, 238 },
                            { 700, 238 },
                            { 800, 238 } })
-        line.push_back (toScreen (p.x, p.y));
+        line.push_back (window.toScreen (p.x, p.y));
     input.altDrag (line);
 
     // Only frequency, gain, Q and on of the bell and shelf bands (2 to 6 on a fresh page), each as one whole edit.
-    ASSERT_FALSE (edits.shapes.empty()) << "the pen line changed nothing";
-    for (const auto& [id, shape] : edits.shapes)
+    ASSERT_FALSE (edits.touched().isEmpty()) << "the pen line changed nothing";
+    for (const auto& id : edits.touched())
     {
+        const auto shape = edits.shapeOf (id);
         const auto band = id.getTrailingIntValue();
         const auto stem = id.upToLastOccurrenceOf (juce::String (band), false, false);
         EXPECT_TRUE (band >= 2 && band <= 6) << id;
@@ -437,12 +206,10 @@ TEST (HostDoodles, PenLineAndNoteDrawnOnThePluginEditor)
     // A note below the graph, then the state into a fresh instance.
     std::vector<juce::Point<int>> note;
     for (int i = 0; i <= 10; ++i)
-        note.push_back (toScreen (300.0f + 20.0f * (float)i, 700.0f + ((i % 2) != 0 ? 8.0f : -8.0f)));
+        note.push_back (window.toScreen (300.0f + 20.0f * (float)i, 700.0f + ((i % 2) != 0 ? 8.0f : -8.0f)));
     input.altDrag (note);
 
-    editor->removeFromDesktop();
-    editor.reset();
-    dispatchFor (50.0);
+    window.close();
 
     juce::MemoryBlock saved;
     instance->getStateInformation (saved);

@@ -1,6 +1,7 @@
 // The plug-in's editor in a host window while audio runs: its meters and analyser show the audio on screen, and
 // the editor closes and reopens cleanly while processBlock keeps running on the audio thread.
 #include "artefacts.h"
+#include "private_display.h"
 #include "vst3_host.h"
 
 #include <gtest/gtest.h>
@@ -10,36 +11,16 @@
 
 #include <atomic>
 #include <cmath>
-#include <dlfcn.h>
 #include <thread>
-
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
 
 namespace
 {
-// Runs the message loop (timers, repaints, window events) for a while, as a host's idle loop does.
-void runMessageLoop (double milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-    {
-        while (juce::detail::dispatchNextMessageOnSystemQueue (true) && juce::Time::getMillisecondCounterHiRes() < end)
-        {
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-}
-
 // Reads back what the X server shows. Xlib is loaded at run time, as the framework itself does.
 struct ScreenReader
 {
     using OpenDisplay = Display* (*)(const char*);
     using CloseDisplay = int (*) (Display*);
     using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
-    using SetHandler = XErrorHandler (*) (XErrorHandler);
 
     void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
     OpenDisplay openDisplay = library != nullptr ? (OpenDisplay)dlsym (library, "XOpenDisplay") : nullptr;
@@ -47,14 +28,7 @@ struct ScreenReader
     GetImage getImage = library != nullptr ? (GetImage)dlsym (library, "XGetImage") : nullptr;
     Display* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
 
-    ScreenReader()
-    {
-        // A console program keeps Xlib's default error handler, which ends the process on any X error; the
-        // framework's window set-up on a bare X server sends a few harmless ones.
-        if (library != nullptr)
-            if (auto setHandler = (SetHandler)dlsym (library, "XSetErrorHandler"))
-                setHandler ([] (Display*, XErrorEvent*) { return 0; });
-    }
+    ScreenReader() { letXErrorsPass(); }
 
     ~ScreenReader()
     {
@@ -179,74 +153,13 @@ int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<i
     return changed;
 }
 
-void switchTourOff()
-{
-    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                          .getChildFile ("Quillory")
-                          .getChildFile ("Quillory.settings");
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
-                          "  <VALUE name=\"tourOff\" val=\"1\"/>\n</PROPERTIES>\n");
-}
-// An X server for one test: Xvfb picks a free display and writes its number to its standard output.
-struct PrivateDisplay
-{
-    juce::ChildProcess server;
-    juce::String name;
-
-    PrivateDisplay()
-    {
-        if (! server.start (
-                juce::StringArray{ "Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp" },
-                juce::ChildProcess::wantStdOut))
-            return;
-        juce::String text;
-        char c = 0;
-        while (! text.endsWithChar ('\n') && server.readProcessOutput (&c, 1) == 1)
-            text += juce::String::charToString ((juce::juce_wchar) (unsigned char)c);
-        if (text.trim().containsOnly ("0123456789") && text.trim().isNotEmpty())
-            name = ":" + text.trim();
-    }
-
-    ~PrivateDisplay()
-    {
-        if (server.isRunning())
-            server.kill();
-    }
-};
-
-// Runs one test of this program again in a child process whose DISPLAY is a private X server.
-void runOnPrivateDisplay (const juce::String& testName)
-{
-    PrivateDisplay display;
-    ASSERT_TRUE (display.name.isNotEmpty()) << "Xvfb did not start";
-
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const auto previousDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-    setenv ("DISPLAY", display.name.toRawUTF8(), 1);
-    setenv ("QUILLORY_PRIVATE_DISPLAY", "1", 1);
-    juce::ChildProcess child;
-    const bool started = child.start (juce::StringArray{ self.getFullPathName(), "--gtest_filter=" + testName },
-                                      juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-    unsetenv ("QUILLORY_PRIVATE_DISPLAY");
-    setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
-    ASSERT_TRUE (started);
-
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (60000)) << output;
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-}
 } // namespace
 
 // The body runs in a child process on an X server of its own, so no other test's window can cover the grabs.
 TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRuns)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("QUILLORY_PRIVATE_DISPLAY", {}).isEmpty())
-    {
-        runOnPrivateDisplay ("HostEditorAudio.MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRuns");
+    if (! runsOnPrivateDisplay())
         return;
-    }
 
     switchTourOff(); // a plain page: no tour card over the graph
     ScreenReader screen;
@@ -260,7 +173,7 @@ TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRun
 
     auto window = std::make_unique<EditorWindow> (*instance);
     ASSERT_NE (window->editor, nullptr);
-    runMessageLoop (600.0);
+    pumpMessages (600.0);
     const auto bounds = window->editor->getScreenBounds();
     ASSERT_EQ (bounds.getWidth(), 800);
 
@@ -275,7 +188,7 @@ TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRun
 
     {
         AudioThread audio (*instance);
-        runMessageLoop (1200.0);
+        pumpMessages (1200.0);
         const auto playing = screen.grab (bounds);
         keepImageArtefact (playing, "host_editor_with_audio");
         EXPECT_GT (audio.blocks.load(), 50);
@@ -289,23 +202,23 @@ TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRun
         EXPECT_GT (changedPixels (silent, playing, analyser), 200);
 
         // The bars keep moving with the audio: later grabs still differ from silence.
-        runMessageLoop (300.0);
+        pumpMessages (300.0);
         EXPECT_GT (changedPixels (silent, screen.grab (bounds), outputMeter), outputMeter.getHeight() * 4);
 
         // Closed while audio runs: the audio thread carries on and the processor stays sound.
         window.reset();
         const int blocksAtClose = audio.blocks.load();
-        runMessageLoop (500.0);
+        pumpMessages (500.0);
         EXPECT_GT (audio.blocks.load(), blocksAtClose + 20);
 
         // A new editor while audio still runs picks up the meters at once.
         window = std::make_unique<EditorWindow> (*instance);
         ASSERT_NE (window->editor, nullptr);
-        runMessageLoop (800.0);
+        pumpMessages (800.0);
         const auto reopened = screen.grab (window->editor->getScreenBounds());
         EXPECT_GT (changedPixels (silent, reopened, inputMeter), inputMeter.getHeight() * 4);
         window.reset();
-        runMessageLoop (200.0);
+        pumpMessages (200.0);
         EXPECT_FALSE (audio.notFinite.load());
     }
     instance->releaseResources();

@@ -1,23 +1,10 @@
 #include "vst3_host.h"
+#include "x_errors.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 namespace
 {
-// A console program gets Xlib's default error handler, which ends the process on any X error; under a bare X
-// server without a window manager the framework's window set-up sends a few harmless ones. Ignore them, as a
-// GUI application's handler does.
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
-
 // Opens the plug-in's editor in a desktop window, as a host shows it, and closes it again.
 struct HostedEditor
 {
@@ -25,7 +12,7 @@ struct HostedEditor
 
     explicit HostedEditor (juce::AudioPluginInstance& instance) : editor (instance.createEditorIfNeeded())
     {
-        ignoreXErrors();
+        letXErrorsPass();
         if (editor != nullptr)
         {
             editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);

@@ -1,47 +1,9 @@
+#include "host_state.h"
 #include "vst3_host.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-namespace
-{
-// The plug-in's own state inside the host's block: the "IComponent" chunk, which starts with the plug-in's block.
-std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostBlock;
-    instance.getStateInformation (hostBlock);
-    const auto head = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize());
-    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
-        return {};
-
-    juce::MemoryBlock chunk;
-    if (! chunk.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
-        return {};
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize());
-}
-
-// Hands the plug-in a state block of its own form, the way a host restores a saved session.
-void restorePluginState (juce::AudioPluginInstance& instance, const juce::XmlElement& pluginState)
-{
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (pluginState, chunk);
-
-    juce::XmlElement head ("VST3PluginState");
-    head.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-    juce::MemoryBlock hostBlock;
-    juce::AudioProcessor::copyXmlToBinary (head, hostBlock);
-    instance.setStateInformation (hostBlock.getData(), (int)hostBlock.getSize());
-}
-
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
-{
-    for (auto* p : instance.getParameters())
-        if (p->getName (100) == name)
-            return p;
-    return nullptr;
-}
-} // namespace
 
 TEST (PresetsHost, BothSlotsAndPresetInformationTravelThroughTheHostState)
 {
@@ -55,7 +17,7 @@ TEST (PresetsHost, BothSlotsAndPresetInformationTravelThroughTheHostState)
     ASSERT_NE (gain3, nullptr);
     gain3->setValueNotifyingHost (0.75f);
 
-    auto state = pluginStateOf (*first);
+    auto state = savedTree (*first);
     ASSERT_NE (state, nullptr);
     ASSERT_EQ (state->getTagName(), "Tarnwell");
 
@@ -76,10 +38,10 @@ TEST (PresetsHost, BothSlotsAndPresetInformationTravelThroughTheHostState)
     auto* loaded = info->createNewChildElement ("LoadedPreset");
     loaded->setAttribute ("gain3", -4.5);
 
-    restorePluginState (*second, *state);
+    restoreTree (*second, *state);
     EXPECT_NEAR (parameterNamed (*second, "Band 3 Gain")->getValue(), 0.75f, 1e-6f);
 
-    const auto restored = pluginStateOf (*second);
+    const auto restored = savedTree (*second);
     ASSERT_NE (restored, nullptr);
     EXPECT_EQ (restored->getStringAttribute ("ab"), "B");
     EXPECT_EQ (restored->getStringAttribute ("preset"), "Clean Page");
@@ -93,7 +55,7 @@ TEST (PresetsHost, BothSlotsAndPresetInformationTravelThroughTheHostState)
     juce::MemoryBlock hostBlock;
     second->getStateInformation (hostBlock);
     third->setStateInformation (hostBlock.getData(), (int)hostBlock.getSize());
-    const auto again = pluginStateOf (*third);
+    const auto again = savedTree (*third);
     ASSERT_NE (again, nullptr);
     EXPECT_TRUE (again->isEquivalentTo (restored.get(), false));
     EXPECT_NEAR (parameterNamed (*third, "Band 3 Gain")->getValue(), 0.75f, 1e-6f);

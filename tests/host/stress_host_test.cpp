@@ -1,6 +1,8 @@
 // The plug-in under load from three threads at once, as a busy host drives it: automation from one thread,
 // processBlock on an audio thread, state save and restore and editor open and close on the message thread.
 // QUILLORY_STRESS_SECONDS sets the length of the run (default 3).
+#include "host_state.h"
+#include "private_display.h"
 #include "vst3_host.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +10,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <map>
 #include <thread>
-
-namespace juce::detail
-{
-// JUCE's own message dispatch on Linux (what its run loop calls); one pending message per call.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
 
 namespace
 {
@@ -34,31 +29,6 @@ void dispatchPendingMessages (double maxMilliseconds)
     while (juce::Time::getMillisecondCounterHiRes() < end && juce::detail::dispatchNextMessageOnSystemQueue (true))
     {
     }
-}
-
-// A console program keeps Xlib's default error handler, which ends the process on any X error; on an X server
-// without a window manager JUCE's window set-up asks for properties whose atoms do not exist. A GUI host's own
-// handler lets such errors pass; so does this one.
-void letXErrorsPass()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
-
-// The plug-in's own state inside a block the host saved (JUCE keeps the component's state as base64 text).
-std::unique_ptr<juce::XmlElement> pluginState (const juce::MemoryBlock& hostBlock)
-{
-    const auto head = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize());
-    if (head == nullptr)
-        return {};
-    const auto* component = head->getChildByName ("IComponent");
-    juce::MemoryBlock state;
-    if (component == nullptr || ! state.fromBase64Encoding (component->getAllSubText()))
-        return {};
-    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
 }
 
 // Two saved plug-in states hold the same: parameter values alike within float precision (a restore goes through
@@ -242,8 +212,8 @@ TEST (HostStress, AutomationStateAndEditorAgainstTheAudioThread)
     juce::MemoryBlock again, fromFresh;
     instance->getStateInformation (again);
     fresh->getStateInformation (fromFresh);
-    auto restoredHere = pluginState (again);
-    auto restoredFresh = pluginState (fromFresh);
+    auto restoredHere = pluginStateIn (again);
+    auto restoredFresh = pluginStateIn (fromFresh);
     ASSERT_NE (restoredHere, nullptr);
     ASSERT_NE (restoredFresh, nullptr);
     expectSameState (*restoredFresh, *restoredHere);

@@ -81,10 +81,12 @@ design_to_screen() {
         printf "%d %d\n", ox + (w - 980 * s) / 2 + x * s + 0.5, oy + (h - 770 * s) / 2 + y * s + 0.5 }')
 }
 
-# A press, a drag through the given design points and a release: drag_design x0 y0 x1 y1 ...
-drag_design() {
+# A press of the given mouse button, a drag through design points and a release: drag_with_button b x0 y0 ...
+drag_with_button() {
+    local button="$1"
+    shift
     design_to_screen "$1" "$2"
-    xdotool mousemove "$sx" "$sy" mousedown 1
+    xdotool mousemove "$sx" "$sy" mousedown "$button"
     shift 2
     while [ $# -ge 2 ]; do
         sleep 0.05
@@ -93,8 +95,13 @@ drag_design() {
         shift 2
     done
     sleep 0.05
-    xdotool mouseup 1
+    xdotool mouseup "$button"
     sleep 0.2
+}
+
+# A press, a drag through the given design points and a release: drag_design x0 y0 x1 y1 ...
+drag_design() {
+    drag_with_button 1 "$@"
 }
 
 click_design() {
@@ -151,35 +158,7 @@ screenshot_png() {
 
 # Replaces parameter values in the state the Standalone restores at start: set_saved_params id=value ...
 set_saved_params() {
-    python3 - "$HOME/.config/Quillory.settings" "$@" <<'PY'
-import re, struct, sys
-import xml.etree.ElementTree as ET
-TABLE = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-path, pairs = sys.argv[1], dict(a.split("=", 1) for a in sys.argv[2:])
-tree = ET.parse(path)
-for value in tree.getroot().iter("VALUE"):
-    if value.get("name") != "filterState":
-        continue
-    size_text, _, chars = value.get("val").partition(".")
-    bits = 0
-    for i, c in enumerate(chars):
-        bits |= TABLE.index(c) << (6 * i)
-    block = bits.to_bytes((6 * len(chars) + 7) // 8 or 1, "little")[: int(size_text)]
-    length = struct.unpack("<I", block[4:8])[0]
-    text = block[8 : 8 + length].decode("utf-8")
-    for pid, v in pairs.items():
-        text, n = re.subn(r'(<PARAM id="%s" value=")[^"]*"' % re.escape(pid), r'\g<1>%s"' % v, text)
-        if n != 1:
-            sys.exit("no parameter " + pid)
-    data = text.encode("utf-8")
-    block = b"VC2!" + struct.pack("<I", len(data)) + data + b"\0"
-    bits = int.from_bytes(block, "little")
-    count = (len(block) * 8 + 5) // 6
-    value.set("val", "%d.%s" % (len(block), "".join(TABLE[(bits >> (6 * i)) & 63] for i in range(count))))
-    tree.write(path, encoding="UTF-8", xml_declaration=True)
-    sys.exit(0)
-sys.exit("no filterState in " + path)
-PY
+    python3 "$support_dir/saved_state_xml.py" "$HOME/.config/Quillory.settings" --set "$@"
 }
 
 # A drag with the alt key held down from before the press until after the release: alt_drag_design x0 y0 x1 y1 ...
@@ -193,16 +172,5 @@ alt_drag_design() {
 
 # A drag with the right button (the rubber): right_drag_design x0 y0 x1 y1 ...
 right_drag_design() {
-    design_to_screen "$1" "$2"
-    xdotool mousemove "$sx" "$sy" mousedown 3
-    shift 2
-    while [ $# -ge 2 ]; do
-        sleep 0.05
-        design_to_screen "$1" "$2"
-        xdotool mousemove "$sx" "$sy"
-        shift 2
-    done
-    sleep 0.05
-    xdotool mouseup 3
-    sleep 0.2
+    drag_with_button 3 "$@"
 }

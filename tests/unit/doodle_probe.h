@@ -2,6 +2,7 @@
 
 // Test-side access to the doodles, the rubber and the pen line, and gestures replayed on the editor.
 #include "editor_inspector.h"
+#include "mouse_events.h"
 
 #include "editor/curve_points.h"
 #include "editor/page_geometry.h"
@@ -93,11 +94,8 @@ struct SyntheticPointer
 
     juce::MouseEvent event (juce::Point<float> design, juce::ModifierKeys withMods) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                                 DoodleProbe::toWindow (editor, design), withMods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &editor, &editor, now,
-                                 DoodleProbe::toWindow (editor, downAt), now, 1, dragged);
+        return mouseEventAt (editor, DoodleProbe::toWindow (editor, design), withMods,
+                             DoodleProbe::toWindow (editor, downAt), 1, dragged);
     }
 
     void down (juce::Point<float> p)

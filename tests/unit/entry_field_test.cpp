@@ -1,5 +1,7 @@
 #include "entry_probe.h"
 
+#include "mouse_events.h"
+
 #include "editor/editor_palette.h"
 #include "editor/preset_names.h"
 #include "editor/processor_readings.h"
@@ -9,26 +11,6 @@
 namespace
 {
 using Probe = EntryProbe;
-
-juce::MouseEvent mouseDownAt (juce::Component& c, juce::Point<float> pos)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             pos,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &c,
-             &c,
-             now,
-             pos,
-             now,
-             1,
-             false };
-}
 
 struct EntryField : ::testing::Test
 {
@@ -221,7 +203,7 @@ TEST_F (EntryField, EachWayOfLeavingCommitsOrDrops)
           } },
         { "click elsewhere", true, false,
           [] (EntryField& t, juce::TextEditor&) {
-              t.editor->mouseDown (mouseDownAt (*t.editor, { 30.0f, 600.0f }));
+              t.editor->mouseDown (leftButtonEventAt (*t.editor, { 30.0f, 600.0f }, { 30.0f, 600.0f }));
           } },
         { "resize", true, false, [] (EntryField& t, juce::TextEditor&) { t.editor->setSize (700, 550); } },
         { "preset menu", true, false,

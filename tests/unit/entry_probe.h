@@ -3,7 +3,7 @@
 // Test-side view of the inline entry and the menus.
 #include "editor_inspector.h"
 
-#include <dlfcn.h>
+#include "x_errors.h"
 
 struct EntryProbe
 {
@@ -49,16 +49,10 @@ struct EntryProbe
     static const std::vector<ClickableWord>& clickableWords (const TarnwellEditor& e) { return e.clickableWords; }
 };
 
-// Puts the editor in a desktop window, as a host shows it. Xlib's default error handler ends the process on
-// the harmless errors the window set-up sends under a bare X server without a window manager: ignore them.
+// Puts the editor in a desktop window, as a host shows it.
 inline void showEditorOnDesktop (TarnwellEditor& editor)
 {
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-
+    letXErrorsPass();
     editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor.setVisible (true);
     editor.toFront (true);

@@ -2,6 +2,8 @@
 
 // Test-side view of the editor's pointer state, synthetic mouse events and a record of what a host sees.
 #include "editor_inspector.h"
+#include "mouse_events.h"
+#include "parameter_edit_log.h"
 
 #include "editor/page_geometry.h"
 
@@ -35,6 +37,8 @@ struct GestureProbe
     static const std::vector<juce::Point<float>>& rubPath (const TarnwellEditor& e) { return e.rubPath; }
     static float fadingFitLineAlpha (const TarnwellEditor& e) { return e.fadingFitLineAlpha; }
     static int& tourStep (TarnwellEditor& e) { return e.tourStep; }
+    static void tick (TarnwellEditor& e) { e.timerCallback(); }
+    static juce::Rectangle<float> tourCardArea (const TarnwellEditor& e) { return e.tourCardArea; }
     static bool& altKeyDown (TarnwellEditor& e) { return e.altKeyDown; }
     static void updateCursor (TarnwellEditor& e) { e.updateMouseCursor(); }
     static const juce::MouseCursor& penCursor (const TarnwellEditor& e, int i) { return e.penCursors[(size_t)i]; }
@@ -119,10 +123,7 @@ struct Mouse
 
     juce::MouseEvent eventAt (juce::Point<float> window, juce::ModifierKeys mods, bool dragged = false) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), window, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &editor, &editor, now,
-                                 downPos, now, clicks, dragged);
+        return mouseEventAt (editor, window, mods, downPos, clicks, dragged);
     }
 
     static juce::ModifierKeys withButton (juce::ModifierKeys mods)
@@ -197,59 +198,16 @@ inline const juce::ModifierKeys altKey{ juce::ModifierKeys::altModifier };
 inline const juce::ModifierKeys rightButton{ juce::ModifierKeys::rightButtonModifier };
 
 // Everything a host would see of the parameters: gesture starts and ends and every notified value, in order.
-struct HostView : private juce::AudioProcessorParameter::Listener
+struct HostView : ParameterEditLog
 {
-    struct Event
+    explicit HostView (TarnwellProcessor& p) :
+        ParameterEditLog (p,
+                          [&p] (int index)
+                          {
+                              auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.getParameters()[index]);
+                              return param != nullptr ? param->getParameterID() : juce::String (index);
+                          })
     {
-        char kind; // 'b' begin, 'v' value, 'e' end
-        juce::String id;
-        float value;
-    };
-
-    TarnwellProcessor& processor;
-    std::vector<Event> events;
-
-    explicit HostView (TarnwellProcessor& p) : processor (p)
-    {
-        for (auto* param : processor.getParameters())
-            param->addListener (this);
-    }
-    ~HostView() override
-    {
-        for (auto* param : processor.getParameters())
-            param->removeListener (this);
-    }
-
-    juce::String idOf (int index) const
-    {
-        auto* param = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
-        return param != nullptr ? param->getParameterID() : juce::String (index);
-    }
-
-    void parameterValueChanged (int index, float value) override { events.push_back ({ 'v', idOf (index), value }); }
-    void parameterGestureChanged (int index, bool starting) override
-    {
-        events.push_back ({ starting ? 'b' : 'e', idOf (index), 0.0f });
-    }
-
-    void clear() { events.clear(); }
-
-    // Parameter IDs in the order their first event arrived.
-    juce::StringArray touched() const
-    {
-        juce::StringArray ids;
-        for (const auto& ev : events)
-            ids.addIfNotAlreadyThere (ev.id);
-        return ids;
-    }
-
-    // Per parameter, the kinds of its events in order: "bvvve" is one gesture with three values.
-    std::map<juce::String, std::string> shapes() const
-    {
-        std::map<juce::String, std::string> result;
-        for (const auto& ev : events)
-            result[ev.id] += ev.kind;
-        return result;
     }
 
     // Empty when every value came inside a gesture, no gesture was nested and every gesture is closed.

@@ -5,6 +5,12 @@
 namespace
 {
 using Probe = GestureProbe;
+
+// Stands in for the window system's live modifier keys, which the timer polls.
+struct LiveModifiers : juce::ComponentPeer
+{
+    static std::function<juce::ModifierKeys()>& hook() { return getNativeRealtimeModifiers; }
+};
 } // namespace
 
 TEST_F (GestureEditorTest, DraggingAWrittenNumberMovesItsNormalisedValueByWindowPixels)
@@ -162,17 +168,52 @@ TEST_F (GestureEditorTest, TheCursorFollowsWhatLiesUnderTheMouse)
     EXPECT_TRUE (editor->getMouseCursor() == C::NormalCursor);
 }
 
+// Alt pressed or let go while the mouse rests on the page changes the cursor at the next tick of the timer.
+TEST_F (GestureEditorTest, TheTimersAltPollChangesTheCursor)
+{
+    using C = juce::MouseCursor::StandardCursorType;
+    auto& hook = LiveModifiers::hook();
+    const auto saved = hook;
+
+    struct Case
+    {
+        juce::Point<float> at;
+        int pen; // the pen cursor while alt is held
+        C without;
+    };
+    const Case cases[] = { { { 500, 150 }, 0, C::NormalCursor },
+                           { dot (3), 0, C::DraggingHandCursor },
+                           { wordCentre ("q4"), 2, C::UpDownResizeCursor } };
+    for (const auto& c : cases)
+    {
+        mouse->moveTo (c.at);
+        EXPECT_TRUE (editor->getMouseCursor() == c.without);
+        hook = [] { return juce::ModifierKeys (juce::ModifierKeys::altModifier); };
+        Probe::tick (*editor);
+        EXPECT_TRUE (editor->getMouseCursor() == Probe::penCursor (*editor, c.pen));
+        hook = [] { return juce::ModifierKeys(); };
+        Probe::tick (*editor);
+        EXPECT_TRUE (editor->getMouseCursor() == c.without);
+    }
+    hook = saved;
+}
+
 TEST_F (GestureEditorTest, DrawingPressesRunOneActionEach)
 {
     // The right button starts the rubber whatever lies under it, the tour card included.
     Probe::tourStep (*editor) = 0;
+    repaintPage(); // the card is drawn over the third dot
+    ASSERT_TRUE (Probe::tourCardArea (*editor).contains (dot (2)));
     mouse->down (dot (2), rightButton);
     EXPECT_TRUE (Probe::rubbing (*editor));
+    EXPECT_EQ (Probe::tourStep (*editor), 0);
     EXPECT_EQ (Probe::dragBand (*editor), -1);
     EXPECT_TRUE (Probe::openGestures (*editor).isEmpty());
     mouse->drag (dot (2) + juce::Point<float> (10, 0));
     EXPECT_EQ (Probe::rubPath (*editor).size(), 2u);
+    processor.soloBand.store (3); // every release ends a solo, whichever action the press ran
     mouse->up (dot (2));
+    EXPECT_EQ (processor.soloBand.load(), -1);
     EXPECT_FALSE (Probe::rubbing (*editor));
     EXPECT_TRUE (Probe::rubPath (*editor).empty());
     Probe::tourStep (*editor) = -1;
@@ -181,7 +222,9 @@ TEST_F (GestureEditorTest, DrawingPressesRunOneActionEach)
     mouse->down (dot (4), altKey);
     EXPECT_TRUE (Probe::drawingFitLine (*editor));
     EXPECT_EQ (Probe::dragBand (*editor), -1);
+    processor.soloBand.store (3);
     mouse->up (dot (4), altKey);
+    EXPECT_EQ (processor.soloBand.load(), -1);
     EXPECT_FALSE (Probe::drawingFitLine (*editor));
     EXPECT_FLOAT_EQ (Probe::fadingFitLineAlpha (*editor), 1.0f);
 
@@ -197,7 +240,9 @@ TEST_F (GestureEditorTest, DrawingPressesRunOneActionEach)
     for (int i = 0; i < 5000; ++i)
         mouse->drag (start + juce::Point<float> ((float)(i % 2) * 30.0f, 2.0f + (float)i * 0.01f), altKey);
     EXPECT_EQ (Probe::doodlePoints (*editor).size(), 4000u);
+    processor.soloBand.store (3);
     mouse->up (start, altKey);
+    EXPECT_EQ (processor.soloBand.load(), -1);
     EXPECT_FALSE (Probe::writingDoodle (*editor));
     EXPECT_TRUE (Probe::doodlePoints (*editor).empty());
     EXPECT_TRUE (host.events.empty());
@@ -211,16 +256,52 @@ TEST_F (GestureEditorTest, ThePresetArrowsStepAndThePrevArrowWinsWhereTheyOverla
     ASSERT_TRUE (prev.intersects (next));
 
     mouse->click ({ next.getRight() - 4.0f, next.getCentreY() });
-    const auto afterNext = currentPresetName (processor);
-    if (afterNext == "Clean Page")
-        GTEST_SKIP() << "preset stepping is not built in this tree";
-    EXPECT_EQ (afterNext, "Kick Thump");
+    EXPECT_EQ (currentPresetName (processor), "Kick Thump");
     EXPECT_FALSE (Probe::lassoActive (*editor));
 
     // Where both arrows lie, the press steps back.
     const auto overlap = prev.getIntersection (next).getCentre();
     mouse->click (overlap);
     EXPECT_EQ (currentPresetName (processor), "Clean Page");
+}
+
+// Where two press rules could take a press, the earlier one does: "tips" before alt, alt before the pen icons,
+// the preset box and the header words.
+TEST_F (GestureEditorTest, APressGoesToTheFirstRuleThatTakesIt)
+{
+    struct Case
+    {
+        const char* area;
+        bool tourStarts, noteStarts;
+    };
+    const Case cases[] = {
+        { "tips", true, false },   { "blue pen", false, true }, { "black pen", false, true },
+        { "preset", false, true }, { "bypass", false, true },   { "reset", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.area);
+        Probe::tourStep (*editor) = -1;
+        processor.parameters.state.setProperty ("pen", "blue", nullptr);
+        const auto preset = currentPresetName (processor);
+        const auto children = editor->getNumChildComponents();
+        HostView host (processor);
+
+        const auto at = centreOf (c.area);
+        mouse->down (at, altKey);
+        EXPECT_EQ (Probe::tourStep (*editor) == 0, c.tourStarts);
+        EXPECT_EQ (Probe::writingDoodle (*editor), c.noteStarts);
+        mouse->up (at, altKey);
+
+        EXPECT_EQ (processor.parameters.state.getProperty ("pen").toString(), "blue");
+        EXPECT_EQ (currentPresetName (processor), preset);
+        EXPECT_EQ (editor->getNumChildComponents(), children) << "a menu opened";
+        EXPECT_FALSE (Probe::isResetArmed (*editor));
+        EXPECT_TRUE (host.events.empty());
+        Probe::tourStep (*editor) = -1;
+        repaintPage();
+    }
 }
 
 TEST_F (GestureEditorTest, BandWordsFocusTheirBandAndTheDynWordToggles)

@@ -1,6 +1,5 @@
 #include "menu_test_support.h"
 
-#include "artefacts.h"
 #include "editor/editor_palette.h"
 #include "editor/vellin_menu_look.h"
 
@@ -184,19 +183,10 @@ TEST_F (BandShapeMenu, ShownInTheEditorWindowInTheRuledLook)
     EXPECT_TRUE (editor->getLocalBounds().contains (window->getBounds()));
     EXPECT_TRUE (window->getBounds().expanded (2).intersects (juce::Rectangle<int> (300, 600, 60, 20)));
 
-    juce::Image shot (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
-    {
-        juce::Graphics g (shot);
-        editor->paintEntireComponent (g, false);
-    }
-    keepImageArtefact (shot, "menu_band_shape");
+    keepEditorPicture (*editor, "menu_band_shape");
 
     // Down to "low shelf" (the separator is skipped) and Return, as a user would with the keys.
-    for (int i = 0; i < 3; ++i)
-        window->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    window->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    dispatchPendingMessages();
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    chooseByKeys (*window, 3);
     EXPECT_EQ ((int)value ("type", 2), (int)BandType::lowShelf);
     EXPECT_NEAR (value ("q", 2), 1.0f, 1e-3f);
 }

@@ -1,6 +1,5 @@
 #include "menu_test_support.h"
 
-#include "artefacts.h"
 #include "editor/editor_palette.h"
 #include "editor/preset_names.h"
 #include "editor/processor_readings.h"
@@ -422,19 +421,10 @@ TEST_F (PresetMenu, ShownInTheEditorWindow)
     EXPECT_GE (window->getWidth(), 330);
     EXPECT_TRUE (editor->getLocalBounds().contains (window->getBounds()));
 
-    juce::Image shot (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
-    {
-        juce::Graphics g (shot);
-        editor->paintEntireComponent (g, false);
-    }
-    keepImageArtefact (shot, "menu_presets");
+    keepEditorPicture (*editor, "menu_presets");
 
     // The second factory preset, by the keys.
-    for (int i = 0; i < 2; ++i)
-        window->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    window->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    dispatchPendingMessages();
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    chooseByKeys (*window, 2);
     EXPECT_EQ (preset(), getFactoryPresetName (1));
     EXPECT_FALSE (user());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "artefacts.h"
 #include "entry_probe.h"
 
 #include "processor/factory_presets.h"
@@ -65,4 +66,25 @@ inline juce::Component* menuWindowIn (TarnwellEditor& editor)
             dynamic_cast<juce::TextEditor*> (child) == nullptr && child->isVisible())
             return child;
     return nullptr;
+}
+
+// Keeps a picture of the editor as it shows now, an open menu window included.
+inline void keepEditorPicture (TarnwellEditor& editor, const juce::String& name)
+{
+    juce::Image shot (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (shot);
+        editor.paintEntireComponent (g, false);
+    }
+    keepImageArtefact (shot, name);
+}
+
+// Moves down an open menu by the keys and takes the item with Return, as a user would; the menu closes.
+inline void chooseByKeys (juce::Component& menuWindow, int downs)
+{
+    for (int i = 0; i < downs; ++i)
+        menuWindow.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menuWindow.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    dispatchPendingMessages();
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }

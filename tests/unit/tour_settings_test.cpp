@@ -1,3 +1,4 @@
+#include "mouse_events.h"
 #include "tour_test_helpers.h"
 
 #include "editor/editor_settings.h"
@@ -51,22 +52,7 @@ struct TourSettings : ::testing::Test
 // A left-button event at a design point of an editor shown at scale 1.
 juce::MouseEvent press (TarnwellEditor& editor, juce::Point<float> p, juce::Point<float> downAt)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             p,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &editor,
-             &editor,
-             now,
-             downAt,
-             now,
-             1,
-             p != downAt };
+    return leftButtonEventAt (editor, p, downAt);
 }
 
 void click (TarnwellEditor& editor, juce::Point<float> p)
