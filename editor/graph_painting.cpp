@@ -102,9 +102,14 @@ void TarnwellEditor::paintCurves (juce::Graphics& g, const BandArray& bands, juc
             // The region's own bounds first: the same clip, but every hatch fill then spans only its rows.
             g.reduceClipRegion (region.getBounds().getSmallestIntegerContainer().expanded (1));
             g.reduceClipRegion (region);
-            g.setColour (ink.withAlpha (0.22f));
+            // The hatch lines never share a pixel, so one fill of them all covers what one fill each would,
+            // and the region's clip is intersected once instead of once per line.
+            juce::Path hatch;
+            hatch.preallocateSpace (13 * 170);
             for (float xs = -228.0f; xs < 950.0f; xs += 7.0f)
-                g.drawLine (xs, 398.0f, xs + 320.0f, 78.0f, 0.9f);
+                hatch.addLineSegment ({ xs, 398.0f, xs + 320.0f, 78.0f }, 0.9f);
+            g.setColour (ink.withAlpha (0.22f));
+            g.fillPath (hatch);
         }
         strokeInkWithin (g, wobblePath (focusCurve, 5u, 0.4f, true), ink.withMultipliedAlpha (0.5f), 1.0f);
     }

@@ -2,6 +2,7 @@
 
 #include "editor/clipped_drawing.h"
 #include "editor/editor_palette.h"
+#include "editor/hand_text_cache.h"
 #include "editor/ink_primitives.h"
 #include "editor/page_layout.h"
 #include "editor/processor_readings.h"
@@ -49,6 +50,7 @@ std::vector<juce::Point<float>> underlinePoints (float x, float y, float step, f
 
 void TarnwellEditor::paint (juce::Graphics& g)
 {
+    handTextCache->nextPaint();
     g.fillAll (pageColour);
     g.addTransform (juce::AffineTransform::scale (scale).translated (offsetX, offsetY));
 
