@@ -33,3 +33,8 @@ void TarnwellEditor::drawHandText (juce::Graphics& g, const juce::String& text, 
     line.glyphs.draw (g, juce::AffineTransform::translation ((float)startX, (float)juce::roundToInt (baselineY))
                              .followedBy (juce::AffineTransform::translation (-shift, 0.0f)));
 }
+
+float TarnwellEditor::handTextBoxWidth (const juce::String& text, float height) const
+{
+    return handTextCache->get (height, text, [this] (float h) { return handFont (h); }).glyphBoxWidth;
+}

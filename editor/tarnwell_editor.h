@@ -73,6 +73,8 @@ private:
     // Lines of handwriting laid out by earlier paints (hand_text.cpp, hand_text_cache.h).
     class HandTextCache;
     std::unique_ptr<HandTextCache> handTextCache;
+    // The width of the box around all glyphs of a line of handwriting, spaces included, from that cache.
+    float handTextBoxWidth (const juce::String& text, float height) const;
 
     // Timer, analyser and meters (analyser_meters.cpp, meter_scale.cpp).
     void timerCallback() override;
