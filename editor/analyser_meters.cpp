@@ -174,8 +174,8 @@ void TarnwellEditor::drawMeter (juce::Graphics& g, int meter, float x)
             meterPoints.clear();
             meterPoints.emplace_back (bx - 1.5f, py + 0.4f);
             meterPoints.emplace_back (bx + 7.5f, py - 0.3f);
-            strokeInkWithin (g, wobblePath (meterPoints, 180u + seedOffset, 0.2f, false), peak > 0.0f ? redPenColour : ink,
-                       1.5f);
+            strokeInkWithin (g, wobblePath (meterPoints, 180u + seedOffset, 0.2f, false),
+                             peak > 0.0f ? redPenColour : ink, 1.5f);
         }
     }
 
