@@ -87,6 +87,9 @@ void runScenario (const char* name, int width, bool mixed)
 const BenchRegistrar defaultSmall ("paint default 980x770", [] { runScenario ("paint default 980x770", 980, false); });
 const BenchRegistrar defaultLarge ("paint default 1960x1540",
                                    [] { runScenario ("paint default 1960x1540", 1960, false); });
+// The Standalone's default window.
+const BenchRegistrar defaultStandalone ("paint default 800x629",
+                                        [] { runScenario ("paint default 800x629", 800, false); });
 const BenchRegistrar mixedSmall ("paint mixed bands 980x770",
                                  [] { runScenario ("paint mixed bands 980x770", 980, true); });
 const BenchRegistrar mixedLarge ("paint mixed bands 1960x1540",

@@ -1,5 +1,6 @@
 #include "editor/tarnwell_editor.h"
 
+#include "editor/clipped_drawing.h"
 #include "editor/editor_palette.h"
 #include "editor/ink_primitives.h"
 #include "editor/meter_scale.h"
@@ -162,7 +163,7 @@ void TarnwellEditor::drawMeter (juce::Graphics& g, int meter, float x)
                 if (! (s.endY < s.startY))
                     continue;
                 addHatching (meterPoints, bx, s.startY, s.endY);
-                strokeInk (g, wobblePath (meterPoints, s.seed, 0.35f, false), s.colour, 0.9f);
+                strokeInkWithin (g, wobblePath (meterPoints, s.seed, 0.35f, false), s.colour, 0.9f);
             }
         }
 
@@ -173,8 +174,8 @@ void TarnwellEditor::drawMeter (juce::Graphics& g, int meter, float x)
             meterPoints.clear();
             meterPoints.emplace_back (bx - 1.5f, py + 0.4f);
             meterPoints.emplace_back (bx + 7.5f, py - 0.3f);
-            strokeInk (g, wobblePath (meterPoints, 180u + seedOffset, 0.2f, false), peak > 0.0f ? redPenColour : ink,
-                       1.5f);
+            strokeInkWithin (g, wobblePath (meterPoints, 180u + seedOffset, 0.2f, false),
+                             peak > 0.0f ? redPenColour : ink, 1.5f);
         }
     }
 

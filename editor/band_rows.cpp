@@ -36,7 +36,6 @@ void TarnwellEditor::paintBandRows (juce::Graphics& g, const BandArray& bands, j
     const auto dynWidth = textWidth (handFont (19.0f), "dyn");
     const auto tubeWidth = textWidth (handFont (19.0f), "tube");
     const auto transWidth = textWidth (handFont (19.0f), "trans");
-    const auto font22 = handFont (22.0f);
 
     for (int i = 0; i < numBands; ++i)
     {
@@ -49,7 +48,7 @@ void TarnwellEditor::paintBandRows (juce::Graphics& g, const BandArray& bands, j
 
         const auto title = juce::String (n) + ". " + bandTypeName ((int)b.type);
         drawHandText (g, title, X, 472.0f, 22.0f, titleColour, left);
-        const auto tw = glyphBoxWidth (font22, title);
+        const auto tw = handTextBoxWidth (title, 22.0f);
         bandTypeWordAreas[(size_t)i] = { X - 2.0f, 446.0f, tw + 6.0f, 32.0f };
 
         if (! b.on)
@@ -107,7 +106,7 @@ void TarnwellEditor::paintBandRows (juce::Graphics& g, const BandArray& bands, j
         const auto T = X + dynWidth + 6.0f;
         const auto threshText = juce::String (juce::roundToInt (s.threshDb));
         drawHandText (g, threshText, T, 632.0f, 22.0f, effectValueColour (s.dyn), left);
-        const auto vw = glyphBoxWidth (font22, threshText);
+        const auto vw = handTextBoxWidth (threshText, 22.0f);
         drawHandText (g, juce::String::charToString ((juce::juce_wchar)0x00bb), T + vw + 4.0f, 632.0f, 19.0f,
                       labelColour (s.dyn), left);
         const auto rangeText = (s.rangeDb > 0.04f ? "+" : "") + juce::String (s.rangeDb, 1);

@@ -102,9 +102,22 @@ void TarnwellEditor::paintCurves (juce::Graphics& g, const BandArray& bands, juc
             // The region's own bounds first: the same clip, but every hatch fill then spans only its rows.
             g.reduceClipRegion (region.getBounds().getSmallestIntegerContainer().expanded (1));
             g.reduceClipRegion (region);
-            g.setColour (ink.withAlpha (0.22f));
+            // The hatch lines never share a pixel, so one fill of them all covers what one fill each would,
+            // and the region's clip is intersected once instead of once per line. A line that passes wholly
+            // beside the region's rows (with a margin wider than two pixels at the smallest size) cannot mark a
+            // pixel inside the clip and is left out.
+            const auto reach = region.getBounds().expanded (6.0f);
+            juce::Path hatch;
+            hatch.preallocateSpace (13 * 170);
             for (float xs = -228.0f; xs < 950.0f; xs += 7.0f)
-                g.drawLine (xs, 398.0f, xs + 320.0f, 78.0f, 0.9f);
+            {
+                // The line runs at 45 degrees: at height y it is at x = xs + 398 - y.
+                if (xs + 398.0f - reach.getY() < reach.getX() || xs + 398.0f - reach.getBottom() > reach.getRight())
+                    continue;
+                hatch.addLineSegment ({ xs, 398.0f, xs + 320.0f, 78.0f }, 0.9f);
+            }
+            g.setColour (ink.withAlpha (0.22f));
+            g.fillPath (hatch);
         }
         strokeInkWithin (g, wobblePath (focusCurve, 5u, 0.4f, true), ink.withMultipliedAlpha (0.5f), 1.0f);
     }

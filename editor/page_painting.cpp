@@ -2,6 +2,7 @@
 
 #include "editor/clipped_drawing.h"
 #include "editor/editor_palette.h"
+#include "editor/hand_text_cache.h"
 #include "editor/ink_primitives.h"
 #include "editor/page_layout.h"
 #include "editor/processor_readings.h"
@@ -49,6 +50,7 @@ std::vector<juce::Point<float>> underlinePoints (float x, float y, float step, f
 
 void TarnwellEditor::paint (juce::Graphics& g)
 {
+    handTextCache->nextPaint();
     g.fillAll (pageColour);
     g.addTransform (juce::AffineTransform::scale (scale).translated (offsetX, offsetY));
 
@@ -248,7 +250,11 @@ void TarnwellEditor::paintInputKnob (juce::Graphics& g, juce::Colour ink)
     juce::Path arc;
     arc.addCentredArc (cx, cy, 18.0f, 18.0f, 0.0f, -threeQuarterPi, threeQuarterPi, true);
     g.setColour (pencilColour.withAlpha (0.45f));
-    g.strokePath (arc, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    drawWithin (g, arc.getBounds().expanded (2.0f),
+                [&] {
+                    g.strokePath (
+                        arc, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+                });
     g.fillRect (juce::Rectangle<float> (37.0f, 418.0f, 1.0f, 4.0f));
 
     const auto a = (v + 24.0f) * (threeQuarterPi * 2.0f) / 48.0f - threeQuarterPi;

@@ -4,6 +4,7 @@
 #include "editor/cursor_images.h"
 #include "editor/editor_palette.h"
 #include "editor/editor_settings.h"
+#include "editor/hand_text_cache.h"
 #include "editor/page_geometry.h"
 #include "editor/vellin_menu_look.h"
 #include "processor/tarnwell_processor.h"
@@ -29,6 +30,10 @@ int saturatingInt (double value) noexcept
 TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
     juce::AudioProcessorEditor (processorToShow), processor (processorToShow)
 {
+    // The page covers every pixel, so nothing behind the editor needs painting.
+    setOpaque (true);
+    handTextCache = std::make_unique<HandTextCache>();
+
     handTypeface = juce::Typeface::createSystemTypefaceFor (QuilloryBinaryData::PatrickHand_400Regular_ttf,
                                                             (size_t)QuilloryBinaryData::PatrickHand_400Regular_ttfSize);
 

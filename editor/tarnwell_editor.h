@@ -70,6 +70,11 @@ private:
     void paintCurves (juce::Graphics& g, const BandArray& bands, juce::Colour ink, double sampleRate);
     void paintDoodlesAndSelection (juce::Graphics& g);
     void paintBandRows (juce::Graphics& g, const BandArray& bands, juce::Colour ink);
+    // Lines of handwriting laid out by earlier paints (hand_text.cpp, hand_text_cache.h).
+    class HandTextCache;
+    std::unique_ptr<HandTextCache> handTextCache;
+    // The width of the box around all glyphs of a line of handwriting, spaces included, from that cache.
+    float handTextBoxWidth (const juce::String& text, float height) const;
 
     // Timer, analyser and meters (analyser_meters.cpp, meter_scale.cpp).
     void timerCallback() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 // Test-side view of what painting reads and writes.
+#include "editor/hand_text_cache.h"
 #include "editor/tarnwell_editor.h"
 #include "processor/tarnwell_processor.h"
 
@@ -68,6 +69,7 @@ struct PaintingProbe
     }
     static juce::Typeface::Ptr handTypeface (const TarnwellEditor& e) { return e.handTypeface; }
     static void paint (TarnwellEditor& e, juce::Graphics& g) { e.paint (g); }
+    static size_t cachedTextLines (const TarnwellEditor& e) { return e.handTextCache->size(); }
 };
 
 // A processor and its editor at the design size, with a fresh paint on demand.

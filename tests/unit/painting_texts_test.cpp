@@ -2,6 +2,7 @@
 
 #include "editor/page_geometry.h"
 #include "editor/page_layout.h"
+#include "editor/written_values.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,14 @@ struct TextRecorder : juce::LowLevelGraphicsSoftwareRenderer
     {
         float height;
         std::vector<juce::Point<float>> positions; // where each glyph lands, the run's transform applied
+        std::vector<uint16_t> glyphs;
     };
     std::vector<Run> runs;
 
     void drawGlyphs (juce::Span<const uint16_t> glyphs, juce::Span<const juce::Point<float>> positions,
                      const juce::AffineTransform& t) override
     {
-        Run run{ getFont().getHeight(), {} };
+        Run run{ getFont().getHeight(), {}, { glyphs.begin(), glyphs.end() } };
         for (const auto& p : positions)
             run.positions.push_back (p.transformedBy (t));
         runs.push_back (std::move (run));
@@ -75,6 +77,24 @@ struct PaintingTexts : ::testing::Test
             if (same)
                 return true;
         }
+        return false;
+    }
+
+    // True when a run at that height holds exactly the glyphs of the text.
+    bool writtenAsGlyphs (const juce::String& text, float height) const
+    {
+        // The glyphs of the text as laid out on its own, read back the way the page's runs are.
+        juce::GlyphArrangement expected;
+        expected.addLineOfText (page.editor.handFont (height), text, 0.0f, 0.0f);
+        juce::Image scratch (juce::Image::ARGB, 8, 8, true);
+        TextRecorder recorder (scratch);
+        expected.draw (juce::Graphics (recorder));
+        if (recorder.runs.size() != 1)
+            return false;
+        const auto& glyphs = recorder.runs.front().glyphs;
+        for (const auto& run : runs)
+            if (std::abs (run.height - height) < 1e-3f && run.glyphs == glyphs)
+                return true;
         return false;
     }
 
@@ -252,4 +272,40 @@ TEST_F (PaintingTexts, SoloWordAndDotNumbers)
     EXPECT_TRUE (drawnAt ("4", dot.x, dot.y + 6, 18, centred));
     const auto offDot = page.editor.bandPoint (0);
     EXPECT_TRUE (drawnAt ("1", offDot.x, offDot.y + 6, 17, centred));
+}
+
+TEST_F (PaintingTexts, ChangedValuesAreWrittenAfreshOnTheNextPaint)
+{
+    // Lines laid out by earlier paints are kept; a value that changes between paints must still show its new text
+    // in its place, and the lines of values long gone must not pile up.
+    page.setBand (1, BandType::bell, true, 1000.0f, 3.0f);
+    paintAndRecord();
+    ASSERT_TRUE (writtenAsGlyphs ("+3.0 dB", 24));
+
+    const auto X1 = 82.0f + 124.0f;
+    for (int step = 0; step <= 400; ++step)
+    {
+        const auto gain = -12.0f + 0.06f * (float)step;
+        const auto freq = 100.0f + 10.0f * (float)step;
+        page.set ("gain2", gain);
+        page.set ("freq2", freq);
+        paintAndRecord();
+        const auto text = formatGainText (gain);
+        ASSERT_TRUE (drawnAt (text, X1, 552, 24)) << text;
+        ASSERT_TRUE (writtenAsGlyphs (text, 24)) << text;
+        ASSERT_TRUE (drawnAt (formatFreqText (freq), X1, 512, 24)) << freq;
+    }
+    EXPECT_FALSE (writtenAsGlyphs ("+3.0 dB", 24));
+    EXPECT_FALSE (writtenAsGlyphs ("-12.0 dB", 24));
+    EXPECT_LT (Probe::cachedTextLines (page.editor), 600u);
+
+    // The same page painted again lays nothing out anew and draws the same runs.
+    const auto before = runs;
+    paintAndRecord();
+    ASSERT_EQ (runs.size(), before.size());
+    for (size_t k = 0; k < runs.size(); ++k)
+    {
+        EXPECT_EQ (runs[k].glyphs, before[k].glyphs);
+        EXPECT_EQ (runs[k].positions, before[k].positions);
+    }
 }
