@@ -3,6 +3,7 @@
 #include "processor/tarnwell_processor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -32,6 +33,10 @@ juce::ValueTree makeLine (const std::vector<juce::Point<float>>& points, bool bl
     return line;
 }
 
+// A hundred pages away in any direction (NaN fails the test too).
+constexpr float farOffPage = 100000.0f;
+constexpr size_t maxPointsPerLine = 4000;
+
 std::vector<juce::Point<float>> parsePoints (const juce::String& text)
 {
     std::vector<juce::Point<float>> points;
@@ -46,8 +51,17 @@ std::vector<juce::Point<float>> parsePoints (const juce::String& text)
         const juce::String token (remaining, end);
         const auto comma = token.indexOfChar (',');
         if (comma > 0)
-            points.push_back ({ (float)token.substring (0, comma).getDoubleValue(),
-                                (float)token.substring (comma + 1).getDoubleValue() });
+        {
+            const juce::Point<float> p{ (float)token.substring (0, comma).getDoubleValue(),
+                                        (float)token.substring (comma + 1).getDoubleValue() };
+            // A damaged state can hold anything; points that could never show are skipped like unreadable ones,
+            // so no stroke reaches the renderer with coordinates it cannot hold.
+            if (std::abs (p.x) <= farOffPage && std::abs (p.y) <= farOffPage)
+                points.push_back (p);
+            // The page never writes a longer line; a damaged one longer than that would stall every repaint.
+            if (points.size() >= maxPointsPerLine)
+                break;
+        }
 
         remaining = end.isEmpty() ? end : end + 1;
     }

@@ -2,6 +2,7 @@
 
 #include "processor/tarnwell_processor.h"
 
+#include <cmath>
 #include <utility>
 
 void TarnwellEditor::beginGesture (const juce::String& paramId)
@@ -26,7 +27,8 @@ void TarnwellEditor::endAllGestures()
 void TarnwellEditor::setParameterValue (const juce::String& paramId, float plainValue)
 {
     auto* param = processor.parameters.getParameter (paramId);
-    if (param == nullptr)
+    // A value that is no number (a failed fit, say) would reach the host and every later save as NaN.
+    if (param == nullptr || ! std::isfinite (plainValue))
         return;
 
     param->beginChangeGesture();

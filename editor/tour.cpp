@@ -40,7 +40,8 @@ void TarnwellEditor::startTour()
     closeInlineEditor (false);
     tourStep = 0;
     tourDontShowAgain = isTourSwitchedOff();
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
     repaint();
 }
 

@@ -187,8 +187,8 @@ void keepOnlyNumbers (const juce::AudioProcessor& processor, juce::ValueTree& re
     {
         if (child.hasType ("OtherVersion") || child.hasType ("LoadedPreset"))
             keepOnlyNumbersInSlot (child);
-        else if (child.hasType ("Doodles") && child.hasProperty ("v"))
-            keepOnlyNumber (child, "v");
+        else if (child.hasType ("Doodles") && child.hasProperty ("v") && ! keepOnlyNumber (child, "v"))
+            child.setProperty ("v", juce::Random::getSystemRandom().nextInt(), nullptr); // lines stay shown
     }
 }
 

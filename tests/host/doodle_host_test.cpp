@@ -155,7 +155,14 @@ TEST (HostDoodles, DamagedDrawingsPaintAndLoseNothingElse)
     const auto* gain3 = after->getChildByAttribute ("id", "gain3");
     ASSERT_NE (gain3, nullptr);
     EXPECT_NEAR (gain3->getDoubleAttribute ("value"), 6.5, 1e-4);
-    EXPECT_EQ (doodlesOf (*after), doodlesOf (*tree));
+    // Every line comes back as it was; the stamp that was text is a number again.
+    const auto* restoredDoodles = after->getChildByName ("Doodles");
+    ASSERT_NE (restoredDoodles, nullptr);
+    EXPECT_TRUE (restoredDoodles->getStringAttribute ("v").containsOnly ("-0123456789"));
+    juce::XmlElement sentDoodles (*tree->getChildByName ("Doodles")), keptDoodles (*restoredDoodles);
+    sentDoodles.removeAttribute ("v");
+    keptDoodles.removeAttribute ("v");
+    EXPECT_EQ (keptDoodles.toString(), sentDoodles.toString());
 
     // And the instance still works: a fresh editor opens on it.
     showEditorFor (*instance, 100.0);

@@ -54,7 +54,14 @@ set_tour_off() {
 start_app() {
     "$app" >"$home/app.log" 2>&1 &
     app_pid=$!
-    wid=$(timeout 20 xdotool search --sync --name '^Quillory$' | head -1) || fail "no window appeared"
+    # A plain search, repeated: "--sync" gives up when a window goes away while it walks the window tree.
+    wid=""
+    for _ in $(seq 1 200); do
+        wid=$(xdotool search --name '^Quillory$' 2>/dev/null | head -1 || true)
+        [ -n "$wid" ] && break
+        sleep 0.1
+    done
+    [ -n "$wid" ] || fail "no window appeared"
     sleep 1
     measure_editor
 }

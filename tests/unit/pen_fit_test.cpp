@@ -82,8 +82,8 @@ TEST_F (PenFit, WritesEachChangedValueOnce)
     auto before = bands();
     auto after = before;
     after[0].freq = 800.0f;
-    after[0].q = std::nanf ("");
-    after[1].q = 3.0f; // tilt: Q is no fit value
+    after[0].q = std::nanf (""); // counts as changed, but no NaN is ever written
+    after[1].q = 3.0f;           // tilt: Q is no fit value
     after[1].gainDb = -4.0f;
     after[2].freq = 300.0f; // cut: never written
     after[3].on = true;     // an off bell switched on
@@ -91,8 +91,9 @@ TEST_F (PenFit, WritesEachChangedValueOnce)
 
     ParameterLog log (processor);
     Probe::applyFittedBands (*editor, before, after);
-    EXPECT_EQ (log.completeGestures(), juce::StringArray ({ "freq1", "q1", "gain2", "gain4", "on4" }));
+    EXPECT_EQ (log.completeGestures(), juce::StringArray ({ "freq1", "gain2", "gain4", "on4" }));
     EXPECT_FLOAT_EQ (processor.getBandSettings (0).freq, 800.0f);
+    EXPECT_FLOAT_EQ (processor.getBandSettings (0).q, before[0].q);
     EXPECT_TRUE (processor.getBandSettings (3).on);
     EXPECT_EQ (processor.getBandSettings (2).freq, before[2].freq);
 }

@@ -58,14 +58,14 @@ TEST (TourSteps, SixteenCardsInSentenceCase)
     // The one sign outside ASCII, and the quotes that belong to the texts.
     const auto dyn = juce::String::fromUTF8 (tourSteps[5].body);
     EXPECT_TRUE (dyn.contains (juce::String ("threshold ") + juce::String::charToString (0x00bb) + " range"));
-    EXPECT_TRUE (juce::String (tourSteps[12].body).contains ("The knob under \"in\" sets the input gain;"));
+    EXPECT_TRUE (juce::String::fromUTF8 (tourSteps[12].body).contains ("The knob under \"in\" sets the input gain;"));
     EXPECT_STREQ (tourSteps[15].body, "Have fun! Click \"tips\" at the bottom of the page to see this again.");
 
     for (const auto& step : tourSteps)
     {
         const auto title = juce::String::fromUTF8 (step.title);
         EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (step.body, 1000));
-        EXPECT_TRUE (title.isNotEmpty() && juce::String (step.body).isNotEmpty()) << title;
+        EXPECT_TRUE (title.isNotEmpty() && juce::String::fromUTF8 (step.body).isNotEmpty()) << title;
     }
 }
 
