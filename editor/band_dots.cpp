@@ -23,14 +23,6 @@ std::vector<juce::Point<float>> dotRing (float x, float y, float rx, float ry, f
     }
     return points;
 }
-
-void fillDashed (juce::Graphics& g, const juce::Path& outline, float dash, float gap, float thickness)
-{
-    const float pattern[] = { dash, gap };
-    juce::Path dashed;
-    juce::PathStrokeType (thickness).createDashedStroke (dashed, outline, pattern, 2);
-    fillPathWithin (g, dashed);
-}
 } // namespace
 
 void TarnwellEditor::drawBandMarks (juce::Graphics& g, int band, const BandSettings& b)
@@ -52,7 +44,7 @@ void TarnwellEditor::drawBandMarks (juce::Graphics& g, int band, const BandSetti
             shaft.startNewSubPath (x, y + 13.0f * d);
             shaft.lineTo (x + 0.5f, ty);
             g.setColour (ink.withAlpha ((juce::uint8)0xbf));
-            fillDashed (g, shaft, 4.0f, 3.0f, 1.4f);
+            fillDashedWithin (g, shaft, 4.0f, 3.0f, 1.4f);
 
             juce::Path head;
             head.startNewSubPath (x - 4.0f, ty - 6.0f * d);
@@ -102,7 +94,7 @@ void TarnwellEditor::drawBandDot (juce::Graphics& g, int band)
         juce::Path outline;
         outline.addEllipse (circle);
         g.setColour (pencilColour.withAlpha ((juce::uint8)0x8c));
-        fillDashed (g, outline, 3.0f, 3.0f, 1.0f);
+        fillDashedWithin (g, outline, 3.0f, 3.0f, 1.0f);
         drawHandText (g, number, x, y + 6.0f, 17.0f, pencilColour.withAlpha ((juce::uint8)0xb2),
                       juce::Justification::horizontallyCentred);
         return;

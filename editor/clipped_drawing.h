@@ -29,3 +29,12 @@ inline void fillPathWithin (juce::Graphics& g, const juce::Path& path)
 {
     drawWithin (g, path.getBounds().expanded (1.0f), [&] { g.fillPath (path); });
 }
+
+// A path's outline as dashes, filled in the current colour within their reach.
+inline void fillDashedWithin (juce::Graphics& g, const juce::Path& outline, float dash, float gap, float thickness)
+{
+    const float pattern[] = { dash, gap };
+    juce::Path dashed;
+    juce::PathStrokeType (thickness).createDashedStroke (dashed, outline, pattern, 2);
+    fillPathWithin (g, dashed);
+}

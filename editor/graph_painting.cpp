@@ -12,15 +12,6 @@
 namespace
 {
 constexpr float gridTop = 78.0f, gridHeight = 320.0f;
-
-// A rectangle's outline as dashes, filled in the current colour.
-void fillDashedOutline (juce::Graphics& g, const juce::Path& outline, float dash, float gap, float thickness)
-{
-    const float pattern[] = { dash, gap };
-    juce::Path dashed;
-    juce::PathStrokeType (thickness).createDashedStroke (dashed, outline, pattern, 2);
-    fillPathWithin (g, dashed);
-}
 } // namespace
 
 void TarnwellEditor::paintGraphGrid (juce::Graphics& g)
@@ -164,7 +155,7 @@ void TarnwellEditor::paintDoodlesAndSelection (juce::Graphics& g)
         juce::Path outline;
         outline.addRectangle (lassoArea);
         g.setColour (pencilColour.withAlpha (0.7f));
-        fillDashedOutline (g, outline, 4.0f, 3.0f, 1.0f);
+        fillDashedWithin (g, outline, 4.0f, 3.0f, 1.0f);
         g.setColour (pencilColour.withAlpha (0.05f));
         g.fillRect (lassoArea);
     }
