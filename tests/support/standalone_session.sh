@@ -120,6 +120,11 @@ click_design() {
 # Closes the window with its title bar's close button (which saves the state) and waits for the exit.
 quit_app() {
     xdotool mousemove "$close_x" "$close_y" click 1
+    wait_for_exit
+}
+
+# Waits for the program to end (after a close or a signal).
+wait_for_exit() {
     for _ in $(seq 1 100); do
         kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=""; return 0; }
         sleep 0.1
