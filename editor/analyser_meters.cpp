@@ -51,7 +51,9 @@ void TarnwellEditor::timerCallback()
     if (fadingFitLineAlpha > 0.0f)
         fadingFitLineAlpha = std::max (0.0f, fadingFitLineAlpha - 0.035f);
 
-    repaint();
+    // A page nobody can see is not painted; the feeds above stay drained, so it is current when it shows.
+    if (! isPageHidden())
+        repaint();
 }
 
 void TarnwellEditor::drainAnalyser()

@@ -9,4 +9,6 @@ struct DoodleStroke
 {
     std::vector<juce::Point<float>> points; // design units
     bool blackInk = false;
+
+    bool operator== (const DoodleStroke& o) const { return blackInk == o.blackInk && points == o.points; }
 };

@@ -48,52 +48,6 @@ std::vector<juce::Point<float>> underlinePoints (float x, float y, float step, f
 }
 } // namespace
 
-void TarnwellEditor::paint (juce::Graphics& g)
-{
-    handTextCache->nextPaint();
-    g.fillAll (pageColour);
-    g.addTransform (juce::AffineTransform::scale (scale).translated (offsetX, offsetY));
-
-    clickableWords.clear();
-    const auto ink = inkColour();
-    const auto sampleRate = oversampledSampleRate (processor);
-
-    paintRuledPage (g);
-    paintTitle (g, ink);
-    paintHeader (g, ink);
-    paintGraphGrid (g);
-
-    drawMeter (g, 0, 30.0f);
-    drawMeter (g, 1, 957.0f);
-
-    paintInputKnob (g, ink);
-
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (juce::Rectangle<int> (92, 78, 858, 320));
-        drawAnalyser (g);
-    }
-
-    BandArray bands;
-    for (int i = 0; i < numBands; ++i)
-        bands[(size_t)i] = getBandWithDynamics (i);
-
-    paintCurves (g, bands, ink, sampleRate);
-
-    for (int i = 0; i < numBands; ++i)
-        drawBandMarks (g, i, processor.getBandSettings (i));
-    const auto focus = juce::jlimit (0, numBands - 1, focusBand);
-    for (int i = 0; i < numBands; ++i)
-        if (i != focus)
-            drawBandDot (g, i);
-    drawBandDot (g, focus);
-
-    paintDoodlesAndSelection (g);
-    paintBandRows (g, bands, ink);
-    paintTipsWord (g);
-    drawTour (g);
-}
-
 void TarnwellEditor::paintRuledPage (juce::Graphics& g)
 {
     g.setColour (ruledLineColour);

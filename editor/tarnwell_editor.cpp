@@ -5,6 +5,7 @@
 #include "editor/editor_palette.h"
 #include "editor/editor_settings.h"
 #include "editor/hand_text_cache.h"
+#include "editor/page_layers.h"
 #include "editor/page_geometry.h"
 #include "editor/vellin_menu_look.h"
 #include "processor/tarnwell_processor.h"
@@ -33,6 +34,7 @@ TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
     // The page covers every pixel, so nothing behind the editor needs painting.
     setOpaque (true);
     handTextCache = std::make_unique<HandTextCache>();
+    pageLayers = std::make_unique<PageLayers>();
 
     handTypeface = juce::Typeface::createSystemTypefaceFor (QuilloryBinaryData::PatrickHand_400Regular_ttf,
                                                             (size_t)QuilloryBinaryData::PatrickHand_400Regular_ttfSize);

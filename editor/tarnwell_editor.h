@@ -12,6 +12,7 @@
 #include <vector>
 
 class TarnwellProcessor;
+struct PageLayerInputs;
 
 // The hand-drawn page: one component that paints and hit-tests everything itself in a fixed 980 by 770 unit
 // design space, scaled uniformly into the window and centred in it.
@@ -56,6 +57,21 @@ public:
                        juce::Colour colour, juce::Justification justification) const;
 
 private:
+    // The page in kept layers (page_layers.cpp): each paint draws again only the layers whose inputs changed.
+    class PageLayers;
+    std::unique_ptr<PageLayers> pageLayers;
+    size_t underWordCount = 0; // clickableWords recorded by the under layer, ahead of the over layer's
+    void readLayerInputs (PageLayerInputs& inputs, float pixelScale);
+    juce::AffineTransform designTransform() const;
+    // Every layer in order straight into a context.
+    void paintDirect (juce::Graphics& g);
+    void paintUnderLayer (juce::Graphics& g);
+    void paintMovingLayer (juce::Graphics& g);
+    void paintAnalyserClipped (juce::Graphics& g);
+    void paintOverLayer (juce::Graphics& g);
+    // The page is in a window that cannot be seen: hidden by its host, minimised (page_visibility.cpp).
+    bool isPageHidden() const;
+
     // Painting: page, header and controls (page_painting.cpp), graph and curves (graph_painting.cpp),
     // dots and their marks (band_dots.cpp), band rows (band_rows.cpp).
     void drawBandMarks (juce::Graphics& g, int band, const BandSettings& settings);
@@ -84,7 +100,8 @@ private:
     void drainAnalyser();
     void updateMeters();
     // Points of one meter stroke, reused from stroke to stroke.
-    std::vector<juce::Point<float>> meterPoints = [] {
+    std::vector<juce::Point<float>> meterPoints = []
+    {
         std::vector<juce::Point<float>> points;
         points.reserve (128);
         return points;

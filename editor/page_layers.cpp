@@ -1,0 +1,236 @@
+#include "editor/page_layers.h"
+
+#include "editor/editor_palette.h"
+#include "editor/hand_text_cache.h"
+#include "editor/processor_readings.h"
+#include "processor/tarnwell_processor.h"
+
+#include <cmath>
+#include <typeinfo>
+
+namespace
+{
+// Where the moving parts draw, in design units: the analyser's clip and each meter's reach (its bars, frame, peak
+// marks, zero line and label), which stops short of the input knob below it.
+constexpr float meterXs[] = { 30.0f, 957.0f };
+const juce::Rectangle<float> analyserArea{ 92.0f, 78.0f, 858.0f, 320.0f };
+
+juce::Rectangle<float> meterArea (float x)
+{
+    return { x - 8.0f, 70.0f, 31.0f, 347.0f };
+}
+
+void readPoints (std::vector<juce::Point<float>>& into, const std::vector<juce::Point<float>>& from)
+{
+    into.assign (from.begin(), from.end());
+}
+} // namespace
+
+void TarnwellEditor::readLayerInputs (PageLayerInputs& in, float pixelScale)
+{
+    in.frame = { getWidth(), getHeight(), pixelScale, isBlackPen() };
+
+    auto& under = in.under;
+    static const char* const globalIds[] = { "output", "bypass", "oversampling", "input", "sidechain" };
+    for (size_t i = 0; i < under.globals.size(); ++i)
+    {
+        const auto* raw = processor.parameters.getRawParameterValue (globalIds[i]);
+        under.globals[i] = raw != nullptr ? raw->load() : 0.0f;
+    }
+    under.slotB = processor.isSlotB();
+    under.resetArmed = isResetArmed();
+    under.modified = processor.isModifiedFromLoadedPreset();
+    under.presetName = currentPresetName (processor);
+
+    auto& over = in.over;
+    const auto& parameters = processor.getParameters();
+    over.parameters.resize ((size_t)parameters.size());
+    for (int i = 0; i < parameters.size(); ++i)
+        over.parameters[(size_t)i] = parameters.getUnchecked (i)->getValue();
+    for (size_t i = 0; i < over.dynGainDb.size(); ++i)
+        over.dynGainDb[i] = processor.bandDynGainDb[i].load();
+    over.sampleRate = oversampledSampleRate (processor);
+    over.focusBand = focusBand;
+    over.hoverBand = hoverBand;
+    over.dragBand = dragBand;
+    over.soloBand = processor.soloBand.load();
+    over.tourStep = tourStep;
+    over.tourDontShowAgain = tourDontShowAgain;
+    over.selected = selectedBands;
+    over.rubbing = rubbing;
+    over.lassoActive = lassoActive;
+    over.lassoArea = lassoArea;
+    readPoints (over.rubPath, rubPath);
+    readPoints (over.fitLine, fitLinePoints);
+    readPoints (over.fadingFitLine, fadingFitLine);
+    readPoints (over.doodlePoints, doodlePoints);
+    over.fadingFitLineAlpha = fadingFitLineAlpha;
+    over.doodles = getDoodleStrokes();
+
+    auto& moving = in.moving;
+    moving.levelDb = meterLevelDb;
+    moving.peakDb = meterPeakDb;
+    moving.hostRate = processor.currentSampleRate.load();
+    moving.spectrumDb.assign (spectrumDb.begin(), spectrumDb.end());
+}
+
+juce::AffineTransform TarnwellEditor::designTransform() const
+{
+    return juce::AffineTransform::scale (scale).translated (offsetX, offsetY);
+}
+
+void TarnwellEditor::paint (juce::Graphics& g)
+{
+    auto& context = g.getInternalContext();
+    // Layers are kept in the software renderer's pixels; any other context gets every stroke.
+    if (! pageLayers->enabled || typeid (context) != typeid (juce::LowLevelGraphicsSoftwareRenderer))
+    {
+        paintDirect (g);
+        return;
+    }
+
+    auto& layers = *pageLayers;
+    const auto pixelScale = context.getPhysicalPixelScaleFactor();
+    readLayerInputs (layers.now, pixelScale);
+
+    // The one decision of what is stale. The over layer's tour card points at areas the under layer records, so a
+    // new under layer means a new over layer too; both are drawn from scratch.
+    const auto& now = layers.now;
+    const auto& drawn = layers.drawn;
+    const bool frameStale = ! layers.valid || ! (now.frame == drawn.frame);
+    const bool underStale = frameStale || ! (now.under == drawn.under);
+    const bool overStale = underStale || ! (now.over == drawn.over);
+    const bool movingStale = overStale || ! (now.moving == drawn.moving);
+
+    const auto toPixels = designTransform().scaled (pixelScale);
+    if (frameStale)
+    {
+        const auto w = juce::jmax (1, (int)std::ceil ((float)getWidth() * pixelScale));
+        const auto h = juce::jmax (1, (int)std::ceil ((float)getHeight() * pixelScale));
+        juce::SoftwareImageType type;
+        layers.under = juce::Image (juce::Image::RGB, w, h, false, type);
+        layers.over = juce::Image (juce::Image::ARGB, w, h, true, type);
+        layers.composed = juce::Image (juce::Image::RGB, w, h, false, type);
+    }
+
+    if (underStale || overStale)
+        handTextCache->nextPaint();
+
+    if (underStale)
+    {
+        juce::Graphics u (layers.under);
+        u.fillAll (pageColour);
+        u.addTransform (toPixels);
+        clickableWords.clear();
+        paintUnderLayer (u);
+        underWordCount = clickableWords.size();
+    }
+
+    if (overStale)
+    {
+        layers.over.clear (layers.over.getBounds());
+        juce::Graphics o (layers.over);
+        o.addTransform (toPixels);
+        clickableWords.resize (juce::jmin (underWordCount, clickableWords.size()));
+        paintOverLayer (o);
+    }
+
+    if (movingStale)
+    {
+        juce::Graphics c (layers.composed);
+        if (! overStale)
+        {
+            // Only the meters and the analyser moved: the page is composed again where they draw.
+            juce::RectangleList<int> regions;
+            for (const auto x : meterXs)
+                regions.add (meterArea (x).transformedBy (toPixels).getSmallestIntegerContainer().expanded (1));
+            regions.add (analyserArea.transformedBy (toPixels).getSmallestIntegerContainer().expanded (1));
+            c.reduceClipRegion (regions);
+        }
+        c.drawImageAt (layers.under, 0, 0);
+        {
+            const juce::Graphics::ScopedSaveState saved (c);
+            c.addTransform (toPixels);
+            paintMovingLayer (c);
+        }
+        c.drawImageAt (layers.over, 0, 0);
+    }
+
+    layers.drawn = layers.now;
+    layers.valid = true;
+
+    if (juce::exactlyEqual (pixelScale, 1.0f))
+        g.drawImageAt (layers.composed, 0, 0);
+    else
+        g.drawImageTransformed (layers.composed, juce::AffineTransform::scale (1.0f / pixelScale));
+}
+
+void TarnwellEditor::paintDirect (juce::Graphics& g)
+{
+    handTextCache->nextPaint();
+    g.fillAll (pageColour);
+    g.addTransform (designTransform());
+
+    clickableWords.clear();
+    const auto ink = inkColour();
+    paintRuledPage (g);
+    paintTitle (g, ink);
+    paintHeader (g, ink);
+    paintGraphGrid (g);
+    drawMeter (g, 0, meterXs[0]);
+    drawMeter (g, 1, meterXs[1]);
+    paintInputKnob (g, ink);
+    underWordCount = clickableWords.size();
+    paintAnalyserClipped (g);
+    paintOverLayer (g);
+}
+
+void TarnwellEditor::paintUnderLayer (juce::Graphics& g)
+{
+    const auto ink = inkColour();
+    paintRuledPage (g);
+    paintTitle (g, ink);
+    paintHeader (g, ink);
+    paintGraphGrid (g);
+    // Drawn before the meters here, after them on a direct paint: the two never share a pixel.
+    paintInputKnob (g, ink);
+}
+
+void TarnwellEditor::paintMovingLayer (juce::Graphics& g)
+{
+    drawMeter (g, 0, meterXs[0]);
+    drawMeter (g, 1, meterXs[1]);
+    paintAnalyserClipped (g);
+}
+
+void TarnwellEditor::paintAnalyserClipped (juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (analyserArea.toNearestInt());
+    drawAnalyser (g);
+}
+
+void TarnwellEditor::paintOverLayer (juce::Graphics& g)
+{
+    const auto ink = inkColour();
+    const auto sampleRate = oversampledSampleRate (processor);
+
+    BandArray bands;
+    for (int i = 0; i < numBands; ++i)
+        bands[(size_t)i] = getBandWithDynamics (i);
+
+    paintCurves (g, bands, ink, sampleRate);
+
+    for (int i = 0; i < numBands; ++i)
+        drawBandMarks (g, i, processor.getBandSettings (i));
+    const auto focus = juce::jlimit (0, numBands - 1, focusBand);
+    for (int i = 0; i < numBands; ++i)
+        if (i != focus)
+            drawBandDot (g, i);
+    drawBandDot (g, focus);
+
+    paintDoodlesAndSelection (g);
+    paintBandRows (g, bands, ink);
+    paintTipsWord (g);
+    drawTour (g);
+}
