@@ -5,8 +5,10 @@
 #include "editor/processor_readings.h"
 #include "processor/tarnwell_processor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -18,6 +20,48 @@ const juce::Rectangle<float> analyserArea{ 92.0f, 78.0f, 858.0f, 320.0f };
 juce::Rectangle<float> meterArea (float x)
 {
     return { x - 8.0f, 70.0f, 31.0f, 347.0f };
+}
+
+// The parts of a transparent image that hold anything, in the rows of some regions, as runs of 16-pixel tiles along
+// each band of 16 rows: where the over layer has no ink, composing it would change no pixel.
+juce::RectangleList<int> findInkedTiles (const juce::Image& image, const juce::RectangleList<int>& within)
+{
+    constexpr int tile = 16;
+    juce::RectangleList<int> inked;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto w = image.getWidth(), h = image.getHeight();
+    const auto columns = (w + tile - 1) / tile;
+    std::vector<bool> hasInk ((size_t)columns);
+
+    for (int top = 0; top < h; top += tile)
+    {
+        const auto bottom = juce::jmin (h, top + tile);
+        if (! within.intersectsRectangle ({ 0, top, w, bottom - top }))
+            continue;
+        std::fill (hasInk.begin(), hasInk.end(), false);
+        for (int y = top; y < bottom; ++y)
+        {
+            const auto* line = reinterpret_cast<const juce::uint32*> (data.getLinePointer (y));
+            for (int x = 0; x < w; ++x)
+                if (line[x] != 0)
+                    hasInk[(size_t)(x / tile)] = true;
+        }
+        for (int c = 0; c < columns;)
+        {
+            if (! hasInk[(size_t)c])
+            {
+                ++c;
+                continue;
+            }
+            auto end = c;
+            while (end < columns && hasInk[(size_t)end])
+                ++end;
+            inked.addWithoutMerging (
+                juce::Rectangle<int>::leftTopRightBottom (c * tile, top, juce::jmin (w, end * tile), bottom));
+            c = end;
+        }
+    }
+    return inked;
 }
 
 void readPoints (std::vector<juce::Point<float>>& into, const std::vector<juce::Point<float>>& from)
@@ -74,6 +118,15 @@ void TarnwellEditor::readLayerInputs (PageLayerInputs& in, float pixelScale)
     moving.spectrumDb.assign (spectrumDb.begin(), spectrumDb.end());
 }
 
+juce::RectangleList<int> movingPixelRegions (const juce::AffineTransform& toPixels)
+{
+    juce::RectangleList<int> regions;
+    for (const auto x : meterXs)
+        regions.addWithoutMerging (meterArea (x).transformedBy (toPixels).getSmallestIntegerContainer().expanded (1));
+    regions.add (analyserArea.transformedBy (toPixels).getSmallestIntegerContainer().expanded (1));
+    return regions;
+}
+
 juce::AffineTransform TarnwellEditor::designTransform() const
 {
     return juce::AffineTransform::scale (scale).translated (offsetX, offsetY);
@@ -126,33 +179,43 @@ void TarnwellEditor::paint (juce::Graphics& g)
         underWordCount = clickableWords.size();
     }
 
+    // Where the meters and the analyser draw: there the over layer is kept apart, as a transparent image composed
+    // onto them; everywhere else it is drawn straight onto the under layer.
+    const auto regions = movingPixelRegions (toPixels);
+
     if (overStale)
     {
         layers.over.clear (layers.over.getBounds());
-        juce::Graphics o (layers.over);
-        o.addTransform (toPixels);
+        {
+            juce::Graphics o (layers.over);
+            o.reduceClipRegion (regions);
+            o.addTransform (toPixels);
+            clickableWords.resize (juce::jmin (underWordCount, clickableWords.size()));
+            paintOverLayer (o);
+        }
+        layers.overInk = findInkedTiles (layers.over, regions);
+
+        juce::Graphics c (layers.composed);
+        c.drawImageAt (layers.under, 0, 0);
+        for (const auto& r : regions)
+            c.excludeClipRegion (r);
+        c.addTransform (toPixels);
+        // The same words again: both paints record the areas of one page.
         clickableWords.resize (juce::jmin (underWordCount, clickableWords.size()));
-        paintOverLayer (o);
+        paintOverLayer (c);
     }
 
     if (movingStale)
     {
         juce::Graphics c (layers.composed);
-        if (! overStale)
-        {
-            // Only the meters and the analyser moved: the page is composed again where they draw.
-            juce::RectangleList<int> regions;
-            for (const auto x : meterXs)
-                regions.add (meterArea (x).transformedBy (toPixels).getSmallestIntegerContainer().expanded (1));
-            regions.add (analyserArea.transformedBy (toPixels).getSmallestIntegerContainer().expanded (1));
-            c.reduceClipRegion (regions);
-        }
+        c.reduceClipRegion (regions);
         c.drawImageAt (layers.under, 0, 0);
         {
             const juce::Graphics::ScopedSaveState saved (c);
             c.addTransform (toPixels);
             paintMovingLayer (c);
         }
+        c.reduceClipRegion (layers.overInk);
         c.drawImageAt (layers.over, 0, 0);
     }
 

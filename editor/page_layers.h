@@ -5,9 +5,13 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The page as three kept images in window pixels: the layer under the meters and analyser, the transparent layer
-// over them, and the whole page composed from both with the moving parts between. A paint draws only the layers
-// whose inputs changed and then copies the composed page out.
+// Where the meters and the analyser draw, in window pixels for a transform from design units to pixels.
+juce::RectangleList<int> movingPixelRegions (const juce::AffineTransform& toPixels);
+
+// The page as three kept images in window pixels: the layer under the meters and analyser, the over layer as a
+// transparent image where they draw, and the whole page: the under layer with the over layer drawn straight onto it
+// outside those regions, and composed from the under layer, the moving parts and the transparent image inside them.
+// A paint draws only the layers whose inputs changed and then copies the whole page out.
 class TarnwellEditor::PageLayers
 {
 public:
@@ -18,6 +22,7 @@ public:
 
     PageLayerInputs drawn, now;
     juce::Image under, over, composed;
+    juce::RectangleList<int> overInk; // where the over layer is not transparent
     bool valid = false;
 
     // Bytes the three images hold.

@@ -181,6 +181,8 @@ private:
     friend struct TourProbe;
     friend struct MeterBenchAccess;
     friend struct PenBenchAccess;
+    friend struct LayerProbe;
+    friend struct LayerBenchAccess;
 
     // Level meters: input left, input right, output left, output right.
     std::array<float, 4> meterLevelDb{ -100.0f, -100.0f, -100.0f, -100.0f };
