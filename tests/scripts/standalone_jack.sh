@@ -11,6 +11,9 @@ app="$1"
 source "$(dirname "$0")/../support/standalone_session.sh"
 source "$(dirname "$0")/../support/jack_server.sh"
 
+# JUCE opens libjack when it scans for devices: the program must start where JACK is not installed.
+ldd "$app" | grep -q libjack && fail "the Standalone links libjack"
+
 start_jack_server 48000 512
 set_tour_off
 write_audio_setup JACK system system 0
