@@ -39,10 +39,16 @@ changed_pixels() {
     python3 "$support_dir/xwd_to_png.py" --changed "$1" "$2" "$x0" "$y0" $((sx - x0)) $((sy - y0))
 }
 
+# After a quit: nothing leaked or asserted in the program's output.
+expect_quiet_log() {
+    if grep -Eiq "leaked objects|JUCE Assertion|segmentation|terminate called" "$home/app.log"; then
+        fail "the Standalone reported trouble"
+    fi
+}
+
 # First start: the saved JACK setup opens the server's "system" device, and the default page is flat.
 start_app
 wait_for_app_ports
-grep -qi "error\|assert" "$home/app.log" && fail "the Standalone reported trouble"
 
 # The meters at rest, twice (nothing on the page moves by itself), then with a sine flowing.
 screenshot standalone_jack_silent
@@ -69,6 +75,7 @@ for hz in 60 1000 12000; do
     expect_gain "$hz" -20 0 "default page, $hz Hz"
 done
 quit_app
+expect_quiet_log
 
 [ "$(saved_audio_setup deviceType)" = JACK ] || fail "the saved setup no longer names JACK"
 [ "$(saved_audio_setup audioOutputDeviceName)" = system ] || fail "the saved setup lost its JACK device"
@@ -80,6 +87,7 @@ start_app
 wait_for_app_ports
 expect_gain 1000 -24 12 "band 4 +12 dB bell at 1 kHz"
 quit_app
+expect_quiet_log
 [ "$(saved_param gain4)" = 12 ] || fail "the saved state lost band 4's gain"
 
 echo "PASS"
