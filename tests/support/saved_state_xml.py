@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Prints the state tree XML that a Standalone settings file keeps under "filterState", or with
---set id=value ... replaces those parameter values in it and writes the file back.
+--set id=value ... replaces those parameter values (or properties of the state's root, such as editorWidth)
+in it and writes the file back.
 
 The value is JUCE's memory-block text: the byte count, a dot, then one character per six bits (least
 significant bit first); the block is "VC2!", a 32-bit little-endian length, the XML and a zero byte."""
@@ -42,6 +43,9 @@ def state_block(text):
 def set_params(text, pairs):
     for pid, v in pairs.items():
         text, n = re.subn(r'(<PARAM id="%s" value=")[^"]*"' % re.escape(pid), r'\g<1>%s"' % v, text)
+        if n == 0:
+            # Not a parameter: a property of the state's root element, such as editorWidth.
+            text, n = re.subn(r'^(\s*(?:<\?[^>]*\?>\s*)?<[^>?]*\s%s=")[^"]*"' % re.escape(pid), r'\g<1>%s"' % v, text, count=1)
         if n != 1:
             sys.exit("no parameter " + pid)
     return text

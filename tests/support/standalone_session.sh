@@ -1,6 +1,7 @@
 # Sourced by the Standalone scripts: a home folder and an X server of their own, the program started and found,
 # design units mapped to screen pixels, a clean quit and the saved state read back.
-# Needs: $app (the Standalone program). Gives: $home, $DISPLAY, $app_pid, $wid, and the functions below.
+# Needs: $app (the Standalone program); $session_screen, when set, is the screen's size (1280x1024).
+# Gives: $home, $DISPLAY, $app_pid, $wid, and the functions below.
 
 home=$(mktemp -d /tmp/quillory-standalone-XXXXXX)
 app_pid=""
@@ -28,7 +29,7 @@ support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 artefacts="${QUILLORY_ARTEFACTS:-$(pwd)/artefacts}"
 mkdir -p "$artefacts"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${session_screen:-1280x1024}x24" -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
     [ -s "$home/display" ] && break
@@ -39,9 +40,9 @@ export DISPLAY=":$(head -1 "$home/display")"
 unset XAUTHORITY
 
 # The window's fixed decorations around the editor: 4 pixel borders, a 26 pixel title bar and the 30 pixel
-# "input is muted" banner above the editor.
+# "input is muted" banner above the editor (a script that unmutes the input sets input_banner=0).
 border=4
-top=$((border + 26 + 30))
+input_banner=30
 
 # Writes the editor's tour flag, so that a test can start without the tour card.
 set_tour_off() {
@@ -73,6 +74,7 @@ measure_editor() {
     win_y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
     win_w=$(awk '/Width:/ { print $2 }' <<<"$info")
     win_h=$(awk '/Height:/ { print $2 }' <<<"$info")
+    top=$((border + 26 + input_banner))
     ed_x=$((win_x + border))
     ed_y=$((win_y + top))
     ed_w=$((win_w - 2 * border))

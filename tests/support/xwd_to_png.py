@@ -4,6 +4,7 @@
   xwd_to_png.py SCREEN.xwd OUT.png X Y W H   crops the area to a PNG
   xwd_to_png.py --colours SCREEN.xwd OUT.png X Y W H   the same, and prints how many colours the area holds
   xwd_to_png.py --pixel SCREEN.xwd X Y       prints the pixel's colour as rrggbb
+  xwd_to_png.py --changed A.xwd B.xwd X Y W H   prints how many pixels of the area differ between two grabs
 """
 import struct
 import sys
@@ -88,6 +89,18 @@ def main(argv):
             print("outside the screen", file=sys.stderr)
             return 1
         print(screen.rgb_row(y, x, 1).hex())
+        return 0
+    if len(argv) == 8 and argv[1] == "--changed":
+        a, b = Screen(argv[2]), Screen(argv[3])
+        x, y, w, h = (int(v) for v in argv[4:8])
+        if (a.width, a.height) != (b.width, b.height) or x < 0 or y < 0 or x + w > a.width or y + h > a.height:
+            print("the area lies outside the grabs", file=sys.stderr)
+            return 1
+        changed = 0
+        for row in range(y, y + h):
+            ra, rb = a.rgb_row(row, x, w), b.rgb_row(row, x, w)
+            changed += sum(ra[i:i + 3] != rb[i:i + 3] for i in range(0, 3 * w, 3))
+        print(changed)
         return 0
     if len(argv) == 7:
         screen = Screen(argv[1])
