@@ -1,6 +1,8 @@
 // Cost of the editor's timer: thread CPU time of one tick without its repaint (drain, transform, smoothing,
-// meters), and of one tick with the whole page painted into an image at the design size and at the largest size.
+// meters), and of one tick with the page painted into an image at the design size and at the largest size: with
+// only the analyser and meters moving, with a dot dragged, and drawn afresh without kept layers.
 #include "bench/bench_registry.h"
+#include "editor/page_layers.h"
 #include "editor/tarnwell_editor.h"
 #include "processor/tarnwell_processor.h"
 
@@ -21,6 +23,12 @@ struct MeterBenchAccess
         g.reduceClipRegion (juce::Rectangle<int> (92, 78, 858, 320));
         e.drawAnalyser (g);
     }
+};
+
+struct LayerBenchAccess
+{
+    static void keepLayers (TarnwellEditor& e, bool keep) { e.pageLayers->enabled = keep; }
+    static size_t layerBytes (const TarnwellEditor& e) { return e.pageLayers->imageBytes(); }
 };
 
 namespace
@@ -103,15 +111,39 @@ void runEditorBench()
         TarnwellEditor editor (processor);
         editor.setSize (size.x, size.y);
         juce::Image image (juce::Image::ARGB, size.x, size.y, true);
-        const auto cost = measure (processor,
-                                   [&]
-                                   {
-                                       MeterBenchAccess::tick (editor);
-                                       juce::Graphics g (image);
-                                       editor.paintEntireComponent (g, false);
-                                   });
-        std::printf ("editor tick with paint %dx%d: %.3f ms mean, %.3f ms worst\n", size.x, size.y, cost.meanMs,
-                     cost.worstMs);
+        const auto tickAndPaint = [&]
+        {
+            MeterBenchAccess::tick (editor);
+            juce::Graphics g (image);
+            editor.paintEntireComponent (g, false);
+        };
+
+        // Only the analyser and the meters move: the kept layers are composed again where they draw.
+        const auto cost = measure (processor, tickAndPaint);
+        std::printf ("editor tick with paint %dx%d, analyser and meters moving: %.3f ms mean, %.3f ms worst\n", size.x,
+                     size.y, cost.meanMs, cost.worstMs);
+
+        // A dot dragged: a band's frequency changes on every tick, so the over layer is drawn again each time.
+        int step = 0;
+        auto* freq = processor.parameters.getParameter ("freq4");
+        const auto dragged = measure (processor,
+                                      [&]
+                                      {
+                                          freq->setValueNotifyingHost (0.3f + 0.2f * (float)(++step % 50) / 50.0f);
+                                          tickAndPaint();
+                                      });
+        std::printf ("editor tick with paint %dx%d, a dot dragged: %.3f ms mean, %.3f ms worst\n", size.x, size.y,
+                     dragged.meanMs, dragged.worstMs);
+
+        // The whole page drawn afresh on every tick, as without kept layers.
+        LayerBenchAccess::keepLayers (editor, false);
+        const auto direct = measure (processor, tickAndPaint);
+        LayerBenchAccess::keepLayers (editor, true);
+        std::printf ("editor tick with direct paint %dx%d: %.3f ms mean, %.3f ms worst\n", size.x, size.y,
+                     direct.meanMs, direct.worstMs);
+        tickAndPaint();
+        std::printf ("editor kept layers %dx%d: %.1f MB\n", size.x, size.y,
+                     (double)LayerBenchAccess::layerBytes (editor) / (1024.0 * 1024.0));
 
         // The analyser and meter layers alone, their share of the painting.
         const float scale = (float)size.x / 980.0f;

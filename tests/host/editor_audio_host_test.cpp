@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <time.h>
 
 namespace
 {
@@ -79,16 +80,21 @@ struct EditorWindow
     }
 };
 
-// Feeds the instance a sine in real time from a thread of its own until stopped.
+// Feeds the instance a 1 kHz sine, or noise, in real time from a thread of its own until stopped.
 struct AudioThread
 {
     juce::AudioPluginInstance& instance;
+    const bool noise;
+    std::atomic<float> amplitude{ 0.7f };
     std::atomic<bool> stop{ false };
     std::atomic<int> blocks{ 0 };
     std::atomic<bool> notFinite{ false };
     std::thread thread;
 
-    explicit AudioThread (juce::AudioPluginInstance& p) : instance (p), thread ([this] { run(); }) {}
+    explicit AudioThread (juce::AudioPluginInstance& p, bool feedNoise = false) :
+        instance (p), noise (feedNoise), thread ([this] { run(); })
+    {
+    }
 
     ~AudioThread()
     {
@@ -103,12 +109,14 @@ struct AudioThread
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         double phase = 0.0;
+        juce::Random random (11);
         auto next = std::chrono::steady_clock::now();
         while (! stop.load())
         {
             for (int i = 0; i < blockSize; ++i)
             {
-                const auto v = (float)(0.7 * std::sin (phase));
+                const auto a = amplitude.load();
+                const auto v = noise ? a * (random.nextFloat() * 2.0f - 1.0f) : (float)(a * std::sin (phase));
                 phase += juce::MathConstants<double>::twoPi * 1000.0 / rate;
                 buffer.setSample (0, i, v);
                 buffer.setSample (1, i, v);
@@ -151,6 +159,16 @@ int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<i
             changed += d > 24 ? 1 : 0;
         }
     return changed;
+}
+
+// Thread CPU time of the message thread while it runs its loop for a while, in seconds.
+double messageThreadCpu (double milliseconds)
+{
+    timespec start{}, end{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &start);
+    pumpMessages (milliseconds);
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &end);
+    return (double)(end.tv_sec - start.tv_sec) + 1.0e-9 * (double)(end.tv_nsec - start.tv_nsec);
 }
 
 } // namespace
@@ -221,5 +239,108 @@ TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRun
         pumpMessages (200.0);
         EXPECT_FALSE (audio.notFinite.load());
     }
+    instance->releaseResources();
+}
+
+// With noise flowing, every tick moves the analyser and the meters while the rest of the page stays as it was.
+TEST (HostEditorAudio, OnlyTheAnalyserAndMetersMoveFromTickToTick)
+{
+    if (! runsOnPrivateDisplay())
+        return;
+
+    switchTourOff();
+    ScreenReader screen;
+    ASSERT_TRUE (screen.isReady()) << "no X display";
+
+    Vst3Host host;
+    juce::String error;
+    auto instance = host.createInstance (48000.0, 512, &error);
+    ASSERT_NE (instance, nullptr) << error;
+    instance->prepareToPlay (48000.0, 512);
+    {
+        EditorWindow window (*instance);
+        ASSERT_NE (window.editor, nullptr);
+        AudioThread audio (*instance, true);
+        audio.amplitude.store (0.5f);
+        pumpMessages (800.0);
+
+        const auto bounds = window.editor->getScreenBounds();
+        const auto local = bounds.withZeroOrigin();
+        const auto analyser = designToScreen (local, { 92.0f, 78.0f, 858.0f, 320.0f });
+        // The band rows, the header and the page's foot: nothing there moves with the audio.
+        const auto rows = designToScreen (local, { 60.0f, 440.0f, 900.0f, 290.0f });
+        const auto header = designToScreen (local, { 0.0f, 0.0f, 980.0f, 70.0f });
+
+        auto previous = screen.grab (bounds);
+        int moves = 0;
+        for (int i = 0; i < 8; ++i)
+        {
+            pumpMessages (70.0);
+            const auto next = screen.grab (bounds);
+            moves += changedPixels (previous, next, analyser) > 20 ? 1 : 0;
+            EXPECT_EQ (changedPixels (previous, next, rows), 0) << "grab " << i;
+            EXPECT_EQ (changedPixels (previous, next, header), 0) << "grab " << i;
+            previous = next;
+        }
+        EXPECT_EQ (moves, 8);
+        keepImageArtefact (previous, "host_editor_with_noise");
+    }
+    pumpMessages (200.0);
+    instance->releaseResources();
+}
+
+// A host that hides its window, as some do instead of closing the editor, stops the page's painting; the timer
+// keeps taking the feeds, so the page shows the audio of the moment it is shown again.
+TEST (HostEditorAudio, AHiddenHostWindowIsNotPaintedAndShowsCurrentLevelsAgain)
+{
+    if (! runsOnPrivateDisplay())
+        return;
+
+    switchTourOff();
+    ScreenReader screen;
+    ASSERT_TRUE (screen.isReady()) << "no X display";
+
+    Vst3Host host;
+    juce::String error;
+    auto instance = host.createInstance (48000.0, 512, &error);
+    ASSERT_NE (instance, nullptr) << error;
+    instance->prepareToPlay (48000.0, 512);
+    {
+        auto window = std::make_unique<EditorWindow> (*instance);
+        ASSERT_NE (window->editor, nullptr);
+        AudioThread audio (*instance, true);
+        audio.amplitude.store (0.02f);
+        pumpMessages (800.0);
+
+        const auto bounds = window->editor->getScreenBounds();
+        const auto local = bounds.withZeroOrigin();
+        const auto inputMeter = designToScreen (local, { 28.0f, 78.0f, 18.0f, 320.0f });
+        const auto quiet = screen.grab (bounds);
+
+        const auto shownCpu = messageThreadCpu (1500.0);
+
+        // The host hides its window: the plug-in's own window stays mapped inside it, but cannot be seen.
+        window->editor->setVisible (false);
+        pumpMessages (200.0);
+        const auto hiddenCpu = messageThreadCpu (1500.0);
+        EXPECT_GT (shownCpu, 2.0 * hiddenCpu) << "hidden " << hiddenCpu << " s, shown " << shownCpu << " s";
+
+        // Loud while hidden, then shown: the first paints already show the loud meters.
+        audio.amplitude.store (0.9f);
+        pumpMessages (300.0);
+        window->editor->setVisible (true);
+        pumpMessages (120.0);
+        const auto shown = screen.grab (bounds);
+        keepImageArtefact (shown, "host_editor_shown_again");
+        EXPECT_GT (changedPixels (quiet, shown, inputMeter), inputMeter.getHeight() * 2);
+
+        // Hidden, the page costs little beyond this loop's own cost with no editor at all: the timer's drain and
+        // transform, its polls of the pointer and of the window's state (about 1.4 % of a core here).
+        window.reset();
+        pumpMessages (200.0);
+        const auto closedCpu = messageThreadCpu (1500.0);
+        EXPECT_LT (hiddenCpu - closedCpu, 0.025 * 1.5) << "hidden " << hiddenCpu << " s, closed " << closedCpu << " s";
+    }
+    pumpMessages (200.0);
     instance->releaseResources();
 }
