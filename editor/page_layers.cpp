@@ -185,28 +185,31 @@ void TarnwellEditor::paint (juce::Graphics& g)
 
     if (overStale)
     {
-        layers.over.clear (layers.over.getBounds());
+        // A new over layer (a drag, a click): the whole page in order onto the under layer, exactly as a direct
+        // paint draws it. The transparent copy for the moving regions waits until only they move.
+        juce::Graphics c (layers.composed);
+        c.drawImageAt (layers.under, 0, 0);
+        c.addTransform (toPixels);
+        paintMovingLayer (c);
+        clickableWords.resize (juce::jmin (underWordCount, clickableWords.size()));
+        paintOverLayer (c);
+        layers.overKept = false;
+    }
+    else if (movingStale)
+    {
+        if (! layers.overKept)
         {
+            layers.over.clear (layers.over.getBounds());
             juce::Graphics o (layers.over);
             o.reduceClipRegion (regions);
             o.addTransform (toPixels);
+            // The same words again: this paint records the areas of the same page.
             clickableWords.resize (juce::jmin (underWordCount, clickableWords.size()));
             paintOverLayer (o);
+            layers.overInk = findInkedTiles (layers.over, regions);
+            layers.overKept = true;
         }
-        layers.overInk = findInkedTiles (layers.over, regions);
 
-        juce::Graphics c (layers.composed);
-        c.drawImageAt (layers.under, 0, 0);
-        for (const auto& r : regions)
-            c.excludeClipRegion (r);
-        c.addTransform (toPixels);
-        // The same words again: both paints record the areas of one page.
-        clickableWords.resize (juce::jmin (underWordCount, clickableWords.size()));
-        paintOverLayer (c);
-    }
-
-    if (movingStale)
-    {
         juce::Graphics c (layers.composed);
         c.reduceClipRegion (regions);
         c.drawImageAt (layers.under, 0, 0);

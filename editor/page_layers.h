@@ -9,9 +9,10 @@
 juce::RectangleList<int> movingPixelRegions (const juce::AffineTransform& toPixels);
 
 // The page as three kept images in window pixels: the layer under the meters and analyser, the over layer as a
-// transparent image where they draw, and the whole page: the under layer with the over layer drawn straight onto it
-// outside those regions, and composed from the under layer, the moving parts and the transparent image inside them.
-// A paint draws only the layers whose inputs changed and then copies the whole page out.
+// transparent image where they draw, and the whole page. A change of the over layer draws the whole page onto the
+// under layer in order; when only the moving parts change, the page is composed again where they draw, from the
+// under layer, the moving parts and the transparent image. A paint draws only what changed and then copies the
+// whole page out.
 class TarnwellEditor::PageLayers
 {
 public:
@@ -23,6 +24,7 @@ public:
     PageLayerInputs drawn, now;
     juce::Image under, over, composed;
     juce::RectangleList<int> overInk; // where the over layer is not transparent
+    bool overKept = false;            // the transparent image shows the over layer that was last drawn
     bool valid = false;
 
     // Bytes the three images hold.

@@ -2,6 +2,7 @@
 // into the image, within one step per colour channel, and records the same hit areas.
 #include "artefacts.h"
 #include "layer_probe.h"
+#include "mouse_events.h"
 #include "painting_probe.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +184,37 @@ TEST (PageLayers, TheLargestPageIsKeptWhole)
     LayerProbe::tick (page.editor);
     const auto kept = paintPage (page.editor, true);
     expectLikeDirect (page.editor, kept, paintPage (page.editor, false));
+}
+
+// Clicks act on the areas of the page on screen, also after ticks that drew no layer again.
+TEST (PageLayers, WordsKeepTheirAreasWhileNoLayerIsDrawnAgain)
+{
+    PaintedPage page;
+    setMixedBands (page);
+    paintPage (page.editor, true);
+    for (int i = 0; i < 10; ++i)
+    {
+        feedAudio (page.processor, 0.4f);
+        LayerProbe::tick (page.editor);
+        paintPage (page.editor, true);
+    }
+
+    const auto click = [&] (juce::Point<float> at)
+    {
+        page.editor.mouseDown (leftButtonEventAt (page.editor, at, at));
+        page.editor.mouseUp (leftButtonEventAt (page.editor, at, at));
+        feedAudio (page.processor, 0.4f);
+        LayerProbe::tick (page.editor);
+        paintPage (page.editor, true);
+    };
+    const auto raw = [&] (const char* id) { return page.processor.parameters.getRawParameterValue (id)->load(); };
+
+    // At the design size, window pixels are design units: a header word of the under layer, then a band word of
+    // the over layer.
+    click (PaintingProbe::headerAreas (page.editor).bypass.getCentre());
+    EXPECT_EQ (raw ("bypass"), 1.0f);
+    click (PaintingProbe::dynWordArea (page.editor, 3).getCentre());
+    EXPECT_EQ (raw ("dyn4"), 1.0f);
+    click (PaintingProbe::headerAreas (page.editor).bypass.getCentre());
+    EXPECT_EQ (raw ("bypass"), 0.0f);
 }
