@@ -84,7 +84,8 @@ private:
     void drainAnalyser();
     void updateMeters();
     // Points of one meter stroke, reused from stroke to stroke.
-    std::vector<juce::Point<float>> meterPoints = [] {
+    std::vector<juce::Point<float>> meterPoints = []
+    {
         std::vector<juce::Point<float>> points;
         points.reserve (128);
         return points;
@@ -92,6 +93,10 @@ private:
 
     // Pointer gestures, selection and cursor (pointer_gestures.cpp, parameter_gestures.cpp).
     void updateMouseCursor();
+    // Takes the pointer's real position when it rests over the page as the page first shows. True once shown.
+    bool followPointerAtStart();
+    std::unique_ptr<juce::TimedCallback> startPointerCheck;
+    int startPointerChecksLeft = 25;
     int getNumSelectedBands() const;
     void beginGesture (const juce::String& paramId);
     void endAllGestures();
@@ -241,6 +246,7 @@ private:
 
     // Frame.
     TarnwellProcessor& processor;
+    std::unique_ptr<juce::ComponentBoundsConstrainer> pageConstrainer;
     juce::Typeface::Ptr handTypeface;
     float scale = 1.0f;
     float offsetX = 0.0f;
