@@ -1,6 +1,7 @@
 # Sourced by the Standalone scripts: a home folder and an X server of their own, the program started and found,
 # design units mapped to screen pixels, a clean quit and the saved state read back.
-# Needs: $app (the Standalone program). Gives: $home, $DISPLAY, $app_pid, $wid, and the functions below.
+# Needs: $app (the Standalone program); $screen_size (WxH) may set the screen. Gives: $home, $DISPLAY, $app_pid,
+# $wid, and the functions below.
 
 home=$(mktemp -d /tmp/quillory-standalone-XXXXXX)
 app_pid=""
@@ -28,7 +29,7 @@ support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 artefacts="${QUILLORY_ARTEFACTS:-$(pwd)/artefacts}"
 mkdir -p "$artefacts"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen_size:-1280x1024}x24" -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
     [ -s "$home/display" ] && break
