@@ -353,6 +353,37 @@ void TarnwellEditor::mouseUp (const juce::MouseEvent& e)
     dragParamId.clear();
 }
 
+bool TarnwellEditor::followPointerAtStart()
+{
+    auto* peer = getPeer();
+    if (peer == nullptr || ! isShowing())
+        return false;
+
+    // While the Standalone's window is placed, the framework can deliver a move measured against the window's
+    // earlier place, which leaves a cursor chosen for some other spot (a written number) until the pointer moves.
+    // Seen from the pointer's real position, such a move is undone by one at the right place.
+    const auto screenPos = juce::Desktop::getMousePosition().toFloat();
+    const auto* under = juce::Desktop::getInstance().findComponentAt (screenPos.roundToInt());
+    if ((under != this && ! isParentOf (under)) ||
+        juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        return true;
+
+    const auto designPos = toDesignPoint (getLocalPoint (nullptr, screenPos));
+    if (mouseOver && lastMousePos.getDistanceFrom (designPos) < 0.5f)
+        return true;
+
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screenPos),
+                            juce::ModifierKeys::getCurrentModifiersRealtime(), juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    // The event may find the page where it already was: the move is then not passed on.
+    lastMousePos = designPos;
+    mouseOver = true;
+    hoverBand = hitTestBand (designPos);
+    updateMouseCursor();
+    juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
+    return true;
+}
+
 void TarnwellEditor::updateMouseCursor()
 {
     const auto p = lastMousePos;

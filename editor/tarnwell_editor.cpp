@@ -26,6 +26,37 @@ int saturatingInt (double value) noexcept
 {
     return (int)juce::jlimit ((double)std::numeric_limits<int>::min(), (double)std::numeric_limits<int>::max(), value);
 }
+
+// Sizes asked for by the corner resizer, a host or a window border keep the page's ratio and the limits. A size the
+// editor's parent sets (the Standalone's content area, whatever shape the window manager gave the window) is taken
+// as it is and the page is letterboxed in it: a constrained size would reach past the parent, and the Standalone
+// would lay out its title bar for a window the window manager never gave it.
+class PageConstrainer final : public juce::ComponentBoundsConstrainer
+{
+public:
+    void resizeStart() override { cornerDrag = true; }
+    void resizeEnd() override { cornerDrag = false; }
+
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                      bool isStretchingBottom, bool isStretchingRight) override
+    {
+        requested = bounds;
+        ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, isStretchingTop, isStretchingLeft,
+                                                 isStretchingBottom, isStretchingRight);
+    }
+
+    // Called by setBoundsForComponent right after checkBounds, with the bounds that call asked for in requested.
+    void applyBoundsToComponent (juce::Component& component, juce::Rectangle<int> bounds) override
+    {
+        const bool setByParent = component.getParentComponent() != nullptr && ! cornerDrag && ! requested.isEmpty();
+        ComponentBoundsConstrainer::applyBoundsToComponent (component, setByParent ? requested : bounds);
+    }
+
+private:
+    bool cornerDrag = false;
+    juce::Rectangle<int> requested;
+};
 } // namespace
 
 TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
@@ -52,9 +83,11 @@ TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
     const auto& state = processor.parameters.state;
     const auto storedWidth = state.isValid() ? (int)state.getProperty ("editorWidth", defaultWidth) : defaultWidth;
 
+    pageConstrainer = std::make_unique<PageConstrainer>();
+    pageConstrainer->setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    pageConstrainer->setFixedAspectRatio ((double)PageGeometry::designWidth / (double)PageGeometry::designHeight);
     setResizable (true, true);
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
-    getConstrainer()->setFixedAspectRatio ((double)PageGeometry::designWidth / (double)PageGeometry::designHeight);
+    setConstrainer (pageConstrainer.get());
 
     const auto width = juce::jlimit (minWidth, maxWidth, storedWidth);
     const auto height = juce::roundToInt ((float)width * PageGeometry::designHeight / PageGeometry::designWidth);
@@ -62,6 +95,15 @@ TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
 
     startTimer (timerIntervalMs);
     setWantsKeyboardFocus (true);
+
+    // The window may still be placed and laid out in its first moments, so the pointer is checked for a second.
+    startPointerCheck = std::make_unique<juce::TimedCallback> (
+        [this]
+        {
+            if (followPointerAtStart() && --startPointerChecksLeft <= 0)
+                startPointerCheck->stopTimer();
+        });
+    startPointerCheck->startTimer (timerIntervalMs);
 
     if (! tourStartedThisProcess && ! isTourSwitchedOff())
     {
@@ -72,6 +114,7 @@ TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
 
 TarnwellEditor::~TarnwellEditor()
 {
+    setConstrainer (nullptr); // the corner resizer and the peer must not keep a pointer to it
     processor.soloBand.store (-1);
     endAllGestures(); // closed mid-drag: the host must not be left inside a gesture
     juce::PopupMenu::dismissAllActiveMenus();

@@ -109,6 +109,10 @@ private:
 
     // Pointer gestures, selection and cursor (pointer_gestures.cpp, parameter_gestures.cpp).
     void updateMouseCursor();
+    // Takes the pointer's real position when it rests over the page as the page first shows. True once shown.
+    bool followPointerAtStart();
+    std::unique_ptr<juce::TimedCallback> startPointerCheck;
+    int startPointerChecksLeft = 25;
     int getNumSelectedBands() const;
     void beginGesture (const juce::String& paramId);
     void endAllGestures();
@@ -260,6 +264,7 @@ private:
 
     // Frame.
     TarnwellProcessor& processor;
+    std::unique_ptr<juce::ComponentBoundsConstrainer> pageConstrainer;
     juce::Typeface::Ptr handTypeface;
     float scale = 1.0f;
     float offsetX = 0.0f;

@@ -200,14 +200,18 @@ inline void requireParametersInRange (TarnwellProcessor& processor)
                  "parameter " + id + " has value " + juce::String (raw));
     }
 }
-// The state the processor saves holds a plain finite number wherever it keeps a number.
+// The state the processor saves holds a plain finite number wherever its readers take a number.
 inline void requireSavesOnlyNumbers (TarnwellProcessor& processor)
 {
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int)saved.getSize());
     require (xml != nullptr, "the saved state does not read back");
-    const auto found = nonNumbersIn (*xml);
+    juce::StringArray ids;
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            ids.add (ranged->getParameterID());
+    const auto found = nonNumbersIn (*xml, ids);
     require (found.isEmpty(), "the saved state holds non-numbers: " + found.joinIntoString (", "));
 }
 } // namespace fuzzsupport

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <csignal>
+#include <linux/capability.h>
 #include <map>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -31,6 +33,31 @@ bool runningAsRoot()
 {
     return geteuid() == 0;
 }
+
+// Permission checks apply to root too while it lacks the capabilities that override them: dropped from the
+// effective set of the calling thread (capabilities are per thread) and given back on leaving.
+struct WithoutPermissionOverride
+{
+    __user_cap_header_struct header{ _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2]{};
+    bool dropped = false;
+
+    WithoutPermissionOverride()
+    {
+        if (syscall (SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = { saved[0], saved[1] };
+        for (const int cap : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        dropped = syscall (SYS_capset, &header, lowered) == 0;
+    }
+
+    ~WithoutPermissionOverride()
+    {
+        if (dropped)
+            syscall (SYS_capset, &header, saved);
+    }
+};
 
 juce::StringArray namesOf (const juce::Array<juce::File>& files)
 {
@@ -265,9 +292,6 @@ TEST_F (PresetFiles, SaveFailsWhenTheFolderCannotBeCreated)
 
 TEST_F (PresetFiles, SaveFailsWhenTheFolderIsNotWritable)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "permissions do not stop root; the full-disk case below covers a failed write";
-
     processor->saveUserPreset ("Keep");
     const auto keep = presetFolder().getChildFile ("Keep.twpreset");
     const auto keptText = keep.loadFileAsString();
@@ -275,8 +299,12 @@ TEST_F (PresetFiles, SaveFailsWhenTheFolderIsNotWritable)
     const auto stateBefore = stateXml();
     ASSERT_TRUE (presetFolder().setReadOnly (true));
 
-    EXPECT_EQ (processor->saveUserPreset ("Keep"), "");
-    EXPECT_EQ (processor->saveUserPreset ("New"), "");
+    {
+        const WithoutPermissionOverride asPlainUser;
+        ASSERT_TRUE (asPlainUser.dropped || ! runningAsRoot());
+        EXPECT_EQ (processor->saveUserPreset ("Keep"), "");
+        EXPECT_EQ (processor->saveUserPreset ("New"), "");
+    }
     EXPECT_EQ (keep.loadFileAsString(), keptText);
     EXPECT_FALSE (presetFolder().getChildFile ("New.twpreset").exists());
     EXPECT_EQ (stateXml(), stateBefore);
@@ -396,7 +424,8 @@ TEST_F (PresetFiles, LoadFailuresChangeNothing)
     writeFile (folder.getChildFile ("Empty.twpreset"), "");
     writeFile (folder.getChildFile ("Text.twpreset"), "gain3=6");
     ASSERT_TRUE (folder.getChildFile ("Folder.twpreset").getChildFile ("inner").createDirectory().wasOk());
-    writeFile (folder.getChildFile ("Instruction.twpreset"), "<TarnwellPreset gain3=\"6.0\"><?x?>text</TarnwellPreset>");
+    writeFile (folder.getChildFile ("Instruction.twpreset"),
+               "<TarnwellPreset gain3=\"6.0\"><?x?>text</TarnwellPreset>");
     ASSERT_TRUE (folder.getChildFile ("Broken.twpreset").replaceWithData ("<TarnwellPreset gain3=\"\xe2\x82\"/>", 28));
 
     processor->loadFactoryPreset (4);
@@ -404,8 +433,8 @@ TEST_F (PresetFiles, LoadFailuresChangeNothing)
     const auto stateBefore = stateXml();
     const auto valuesBefore = normalisedValues();
 
-    for (const char* name : { "Missing", "Malformed", "Brackets", "Unclosed", "Wrong", "Empty", "Text", "Folder", "Instruction",
-                              "Broken" })
+    for (const char* name : { "Missing", "Malformed", "Brackets", "Unclosed", "Wrong", "Empty", "Text", "Folder",
+                              "Instruction", "Broken" })
     {
         EXPECT_FALSE (processor->loadUserPresetFile (folder.getChildFile (juce::String (name) + ".twpreset"))) << name;
         EXPECT_EQ (stateXml(), stateBefore) << name;
