@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "screen_reader.h"
 
 #include <atomic>
 #include <cmath>
@@ -16,49 +15,6 @@
 
 namespace
 {
-// Reads back what the X server shows. Xlib is loaded at run time, as the framework itself does.
-struct ScreenReader
-{
-    using OpenDisplay = Display* (*)(const char*);
-    using CloseDisplay = int (*) (Display*);
-    using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
-
-    void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-    OpenDisplay openDisplay = library != nullptr ? (OpenDisplay)dlsym (library, "XOpenDisplay") : nullptr;
-    CloseDisplay closeDisplay = library != nullptr ? (CloseDisplay)dlsym (library, "XCloseDisplay") : nullptr;
-    GetImage getImage = library != nullptr ? (GetImage)dlsym (library, "XGetImage") : nullptr;
-    Display* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
-
-    ScreenReader() { letXErrorsPass(); }
-
-    ~ScreenReader()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-    }
-
-    bool isReady() const { return display != nullptr && getImage != nullptr; }
-
-    juce::Image grab (juce::Rectangle<int> area) const
-    {
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-        auto* shot = getImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
-                               (unsigned int)area.getWidth(), (unsigned int)area.getHeight(), AllPlanes, ZPixmap);
-        if (shot == nullptr)
-            return {};
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const auto p = shot->f.get_pixel (shot, x, y);
-                image.setPixelAt (x, y,
-                                  juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff),
-                                                (juce::uint8) (p & 0xff)));
-            }
-        shot->f.destroy_image (shot);
-        return image;
-    }
-};
-
 // The host's editor window: the plug-in's view embedded in a desktop window at a known place.
 struct EditorWindow
 {
