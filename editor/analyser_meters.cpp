@@ -135,19 +135,28 @@ void TarnwellEditor::drawAnalyser (juce::Graphics& g)
 
 void TarnwellEditor::drawMeter (juce::Graphics& g, int meter, float x)
 {
+    const auto k = (size_t)(2 * meter);
+    drawMeterBars (g, meter, x, { meterLevelDb[k], meterLevelDb[k + 1] }, { meterPeakDb[k], meterPeakDb[k + 1] },
+                   -1.0f);
+    drawMeterScale (g, meter, x);
+}
+
+void TarnwellEditor::drawMeterBars (juce::Graphics& g, int meter, float x, std::array<float, 2> levelDb,
+                                    std::array<float, 2> peakDb, float tailFromY)
+{
     const auto ink = isBlackPen() ? blackInkColour : blueInkColour;
     const auto seedBase = (std::uint32_t) (2 * meter);
 
     for (int c = 0; c < 2; ++c)
     {
-        const auto k = (size_t)(2 * meter + c);
         const float bx = x + 9.0f * (float)c;
         const auto seedOffset = seedBase + (std::uint32_t)c;
 
         g.setColour (pencilColour.withAlpha ((juce::uint8)0x47));
-        g.drawRect (juce::Rectangle<float> (bx - 1.0f, graphTop, 8.0f, graphBottom - graphTop), 0.8f);
+        const juce::Rectangle<float> frame (bx - 1.0f, graphTop, 8.0f, graphBottom - graphTop);
+        drawWithin (g, frame.expanded (1.0f), [&] { g.drawRect (frame, 0.8f); });
 
-        const float level = meterLevelDb[k];
+        const float level = levelDb[(size_t)c];
         if (level > meterCutOffDb)
         {
             const float top = levelToMeterY (level);
@@ -165,11 +174,29 @@ void TarnwellEditor::drawMeter (juce::Graphics& g, int meter, float x)
                 if (! (s.endY < s.startY))
                     continue;
                 addHatching (meterPoints, bx, s.startY, s.endY);
-                strokeInkWithin (g, wobblePath (meterPoints, s.seed, 0.35f, false), s.colour, 0.9f);
+                if (tailFromY < 0.0f)
+                {
+                    strokeInkWithin (g, wobblePath (meterPoints, s.seed, 0.35f, false), s.colour, 0.9f);
+                    continue;
+                }
+
+                // Only the part from the last point below tailFromY up: above that height it covers exactly the
+                // pixels of the whole stroke, whose start and blot lie below it.
+                wobblePoints (meterPoints, s.seed, 0.35f, false);
+                size_t first = 0;
+                while (first + 1 < meterPoints.size() && meterPoints[first + 1].y >= tailFromY)
+                    ++first;
+                juce::Path tail;
+                tail.setUsingNonZeroWinding (true);
+                tail.startNewSubPath (meterPoints[first]);
+                for (auto i = first + 1; i < meterPoints.size(); ++i)
+                    tail.lineTo (meterPoints[i]);
+                drawWithin (g, tail.getBounds().expanded (0.9f + 2.0f),
+                            [&] { strokeInkWithoutBlot (g, tail, s.colour, 0.9f); });
             }
         }
 
-        const float peak = meterPeakDb[k];
+        const float peak = peakDb[(size_t)c];
         if (peak > meterCutOffDb)
         {
             const float py = levelToMeterY (peak);
@@ -180,7 +207,10 @@ void TarnwellEditor::drawMeter (juce::Graphics& g, int meter, float x)
                              peak > 0.0f ? redPenColour : ink, 1.5f);
         }
     }
+}
 
+void TarnwellEditor::drawMeterScale (juce::Graphics& g, int meter, float x)
+{
     g.setColour (pencilColour.withAlpha ((juce::uint8)0x99));
     g.fillRect (juce::Rectangle<float> (x - 4.0f, meterZeroDbY - 0.5f, 23.0f, 1.0f));
 

@@ -30,27 +30,38 @@ std::vector<juce::Point<float>> looseRing (juce::Point<float> centre, float rx, 
 }
 } // namespace
 
-juce::Path wobblePath (const std::vector<juce::Point<float>>& points, std::uint32_t seed, float amplitude,
-                       bool distanceFromX)
+void wobblePoints (std::vector<juce::Point<float>>& points, std::uint32_t seed, float amplitude, bool distanceFromX)
 {
-    juce::Path path;
-    path.setUsingNonZeroWinding (true);
-
     float distance = 0.0f;
+    auto previous = points.empty() ? juce::Point<float>() : points.front();
     for (size_t k = 0; k < points.size(); ++k)
     {
         const auto p = points[k];
         if (distanceFromX)
             distance = p.x - PageGeometry::graphLeft;
         else if (k > 0)
-            distance += p.getDistanceFrom (points[k - 1]);
+            distance += p.getDistanceFrom (previous);
+        previous = p;
 
-        const juce::Point<float> displaced{ p.x + valueNoise (distance * 0.05f, seed) * amplitude * 0.6f,
-                                            p.y + valueNoise (distance * 0.045f, seed + 17u) * amplitude };
+        points[k] = { p.x + valueNoise (distance * 0.05f, seed) * amplitude * 0.6f,
+                      p.y + valueNoise (distance * 0.045f, seed + 17u) * amplitude };
+    }
+}
+
+juce::Path wobblePath (const std::vector<juce::Point<float>>& points, std::uint32_t seed, float amplitude,
+                       bool distanceFromX)
+{
+    auto displaced = points;
+    wobblePoints (displaced, seed, amplitude, distanceFromX);
+
+    juce::Path path;
+    path.setUsingNonZeroWinding (true);
+    for (size_t k = 0; k < displaced.size(); ++k)
+    {
         if (k == 0)
-            path.startNewSubPath (displaced);
+            path.startNewSubPath (displaced[k]);
         else
-            path.lineTo (displaced);
+            path.lineTo (displaced[k]);
     }
     return path;
 }
@@ -64,7 +75,7 @@ juce::Path smoothWobblyPath (const std::vector<juce::Point<float>>& points, std:
     return wobblePath (smoothed, seed, 0.15f, false);
 }
 
-void strokeInk (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness)
+void strokeInkWithoutBlot (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness)
 {
     if (path.isEmpty() || g.isClipEmpty())
         return;
@@ -74,6 +85,14 @@ void strokeInk (juce::Graphics& g, const juce::Path& path, juce::Colour colour, 
 
     g.setColour (colour.withMultipliedAlpha (0.35f));
     g.strokePath (path, inkStroke (thickness * 0.55f), juce::AffineTransform::translation (0.45f, 0.35f));
+}
+
+void strokeInk (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness)
+{
+    if (path.isEmpty() || g.isClipEmpty())
+        return;
+
+    strokeInkWithoutBlot (g, path, colour, thickness);
 
     juce::Path::Iterator it (path);
     if (it.next())

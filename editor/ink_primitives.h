@@ -12,12 +12,16 @@
 // The noise runs along the distance walked from the first point, or along x - 92 when distanceFromX is set.
 juce::Path wobblePath (const std::vector<juce::Point<float>>& points, std::uint32_t seed, float amplitude,
                        bool distanceFromX);
+// The displaced points themselves, as wobblePath joins them.
+void wobblePoints (std::vector<juce::Point<float>>& points, std::uint32_t seed, float amplitude, bool distanceFromX);
 
 // The points smoothed once with a 1-2-1 kernel (ends kept), then given a faint tremor.
 juce::Path smoothWobblyPath (const std::vector<juce::Point<float>>& points, std::uint32_t seed);
 
 // Main stroke, a thinner offset echo and a blot at the path's first point.
 void strokeInk (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness);
+// The main stroke and its echo alone.
+void strokeInkWithoutBlot (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float thickness);
 
 // A loose oval around an area that runs a little past a full turn.
 void drawSketchEllipse (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, std::uint32_t seed);

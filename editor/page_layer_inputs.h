@@ -68,16 +68,20 @@ struct PageLayerInputs
         }
     };
 
+    // The input meter, the output meter and the analyser, each drawn again only when it moves.
     struct Moving
     {
-        std::array<float, 4> levelDb{}, peakDb{};
+        std::array<std::array<float, 2>, 2> levelDb{}, peakDb{}; // [meter][channel]
         double hostRate = 0.0;
         std::vector<float> spectrumDb;
 
-        bool operator== (const Moving& o) const
+        bool meterEquals (const Moving& o, size_t meter) const
         {
-            return levelDb == o.levelDb && peakDb == o.peakDb && juce::exactlyEqual (hostRate, o.hostRate) &&
-                   spectrumDb == o.spectrumDb;
+            return levelDb[meter] == o.levelDb[meter] && peakDb[meter] == o.peakDb[meter];
+        }
+        bool analyserEquals (const Moving& o) const
+        {
+            return juce::exactlyEqual (hostRate, o.hostRate) && spectrumDb == o.spectrumDb;
         }
     };
 

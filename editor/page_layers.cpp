@@ -2,10 +2,12 @@
 
 #include "editor/editor_palette.h"
 #include "editor/hand_text_cache.h"
+#include "editor/meter_scale.h"
 #include "editor/processor_readings.h"
 #include "processor/tarnwell_processor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 #include <vector>
@@ -13,13 +15,13 @@
 namespace
 {
 // Where the moving parts draw, in design units: the analyser's clip and each meter's reach (its bars, frame, peak
-// marks, zero line and label), which stops short of the input knob below it.
+// marks, zero line and label), which stops short of the input knob below it and of the analyser beside it.
 constexpr float meterXs[] = { 30.0f, 957.0f };
 const juce::Rectangle<float> analyserArea{ 92.0f, 78.0f, 858.0f, 320.0f };
 
 juce::Rectangle<float> meterArea (float x)
 {
-    return { x - 8.0f, 70.0f, 31.0f, 347.0f };
+    return { x - 5.0f, 70.0f, 26.0f, 347.0f };
 }
 
 // The parts of a transparent image that hold anything, in the rows of some regions, as runs of 16-pixel tiles along
@@ -112,18 +114,27 @@ void TarnwellEditor::readLayerInputs (PageLayerInputs& in, float pixelScale)
     over.doodles = getDoodleStrokes();
 
     auto& moving = in.moving;
-    moving.levelDb = meterLevelDb;
-    moving.peakDb = meterPeakDb;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        moving.levelDb[k / 2][k % 2] = meterLevelDb[k];
+        moving.peakDb[k / 2][k % 2] = meterPeakDb[k];
+    }
     moving.hostRate = processor.currentSampleRate.load();
     moving.spectrumDb.assign (spectrumDb.begin(), spectrumDb.end());
+}
+
+std::array<juce::Rectangle<int>, 3> movingPixelAreas (const juce::AffineTransform& toPixels)
+{
+    const auto inPixels = [&] (juce::Rectangle<float> area)
+    { return area.transformedBy (toPixels).getSmallestIntegerContainer(); };
+    return { inPixels (meterArea (meterXs[0])), inPixels (meterArea (meterXs[1])), inPixels (analyserArea) };
 }
 
 juce::RectangleList<int> movingPixelRegions (const juce::AffineTransform& toPixels)
 {
     juce::RectangleList<int> regions;
-    for (const auto x : meterXs)
-        regions.addWithoutMerging (meterArea (x).transformedBy (toPixels).getSmallestIntegerContainer().expanded (1));
-    regions.add (analyserArea.transformedBy (toPixels).getSmallestIntegerContainer().expanded (1));
+    for (const auto& area : movingPixelAreas (toPixels))
+        regions.addWithoutMerging (area);
     return regions;
 }
 
@@ -153,7 +164,10 @@ void TarnwellEditor::paint (juce::Graphics& g)
     const bool frameStale = ! layers.valid || ! (now.frame == drawn.frame);
     const bool underStale = frameStale || ! (now.under == drawn.under);
     const bool overStale = underStale || ! (now.over == drawn.over);
-    const bool movingStale = overStale || ! (now.moving == drawn.moving);
+    const std::array<bool, 3> partStale{ overStale || ! now.moving.meterEquals (drawn.moving, 0),
+                                         overStale || ! now.moving.meterEquals (drawn.moving, 1),
+                                         overStale || ! now.moving.analyserEquals (drawn.moving) };
+    const bool movingStale = partStale[0] || partStale[1] || partStale[2];
 
     const auto toPixels = designTransform().scaled (pixelScale);
     if (frameStale)
@@ -177,6 +191,21 @@ void TarnwellEditor::paint (juce::Graphics& g)
         clickableWords.clear();
         paintUnderLayer (u);
         underWordCount = clickableWords.size();
+
+        // Each meter with both bars at full height up to 0 dB, for the rows below the bars' tops.
+        const auto areas = movingPixelAreas (toPixels);
+        for (size_t meter = 0; meter < layers.meterStrips.size(); ++meter)
+        {
+            const auto& area = areas[meter];
+            auto& strip = layers.meterStrips[meter];
+            strip = juce::Image (juce::Image::RGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()),
+                                 false, juce::SoftwareImageType());
+            juce::Graphics m (strip);
+            m.setOrigin (-area.getPosition());
+            m.drawImageAt (layers.under, 0, 0);
+            m.addTransform (toPixels);
+            drawMeterBars (m, (int)meter, meterXs[meter], { 0.0f, 0.0f }, { -100.0f, -100.0f }, -1.0f);
+        }
     }
 
     // Where the meters and the analyser draw: there the over layer is kept apart, as a transparent image composed
@@ -210,16 +239,27 @@ void TarnwellEditor::paint (juce::Graphics& g)
             layers.overKept = true;
         }
 
+        // One part at a time, each within its own area: a clip of one rectangle keeps the renderer's work for each
+        // shape within it. The areas share no pixel.
+        const auto areas = movingPixelAreas (toPixels);
         juce::Graphics c (layers.composed);
-        c.reduceClipRegion (regions);
-        c.drawImageAt (layers.under, 0, 0);
+        for (size_t part = 0; part < areas.size(); ++part)
         {
-            const juce::Graphics::ScopedSaveState saved (c);
-            c.addTransform (toPixels);
-            paintMovingLayer (c);
+            const juce::Graphics::ScopedSaveState inArea (c);
+            if (! partStale[part] || ! c.reduceClipRegion (areas[part]))
+                continue;
+            if (part < 2)
+                paintMeterOverStrip (c, (int)part, areas[part], toPixels);
+            else
+            {
+                c.drawImageAt (layers.under, 0, 0);
+                const juce::Graphics::ScopedSaveState saved (c);
+                c.addTransform (toPixels);
+                paintAnalyserClipped (c);
+            }
+            if (c.reduceClipRegion (layers.overInk))
+                c.drawImageAt (layers.over, 0, 0);
         }
-        c.reduceClipRegion (layers.overInk);
-        c.drawImageAt (layers.over, 0, 0);
     }
 
     layers.drawn = layers.now;
@@ -229,6 +269,50 @@ void TarnwellEditor::paint (juce::Graphics& g)
         g.drawImageAt (layers.composed, 0, 0);
     else
         g.drawImageTransformed (layers.composed, juce::AffineTransform::scale (1.0f / pixelScale));
+}
+
+void TarnwellEditor::paintMeterOverStrip (juce::Graphics& g, int meter, juce::Rectangle<int> area,
+                                          const juce::AffineTransform& toPixels)
+{
+    const auto k = (size_t)(2 * meter);
+    const std::array<float, 2> levels{ meterLevelDb[k], meterLevelDb[k + 1] };
+    const std::array<float, 2> peaks{ meterPeakDb[k], meterPeakDb[k + 1] };
+
+    // The lower of the two bars' hatching tops; below it, and a few pixels more, both bars lie as in the strip.
+    auto lowestTop = 0.0f;
+    for (const auto level : levels)
+        lowestTop = std::max (lowestTop, level > -60.0f ? std::max (meterZeroDbY, levelToMeterY (level)) : 398.0f);
+    const auto cutRow = (int)std::ceil (lowestTop * toPixels.mat11 + toPixels.mat12) + 4;
+    const auto& strip = pageLayers->meterStrips[(size_t)meter];
+
+    if (! strip.isValid() || cutRow >= area.getBottom() - 8)
+    {
+        g.drawImageAt (pageLayers->under, 0, 0);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (toPixels);
+        drawMeter (g, meter, meterXs[(size_t)meter]);
+        return;
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (area.withTop (cutRow)))
+            g.drawImageAt (strip, area.getX(), area.getY());
+    }
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (area.withBottom (cutRow)))
+        {
+            g.drawImageAt (pageLayers->under, 0, 0);
+            g.addTransform (toPixels);
+            // Each hatching from a point well below the cut, so its start lies outside these rows.
+            const auto cutY = ((float)cutRow - toPixels.mat12) / toPixels.mat11;
+            drawMeterBars (g, meter, meterXs[(size_t)meter], levels, peaks, cutY + 6.0f);
+        }
+    }
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (toPixels);
+    drawMeterScale (g, meter, meterXs[(size_t)meter]);
 }
 
 void TarnwellEditor::paintDirect (juce::Graphics& g)
@@ -272,8 +356,8 @@ void TarnwellEditor::paintMovingLayer (juce::Graphics& g)
 void TarnwellEditor::paintAnalyserClipped (juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (analyserArea.toNearestInt());
-    drawAnalyser (g);
+    if (g.reduceClipRegion (analyserArea.toNearestInt()))
+        drawAnalyser (g);
 }
 
 void TarnwellEditor::paintOverLayer (juce::Graphics& g)

@@ -5,7 +5,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Where the meters and the analyser draw, in window pixels for a transform from design units to pixels.
+#include <array>
+
+// Where the input meter, the output meter and the analyser draw, in window pixels for a transform from design
+// units to pixels; the three share no pixel.
+std::array<juce::Rectangle<int>, 3> movingPixelAreas (const juce::AffineTransform& toPixels);
 juce::RectangleList<int> movingPixelRegions (const juce::AffineTransform& toPixels);
 
 // The page as three kept images in window pixels: the layer under the meters and analyser, the over layer as a
@@ -23,15 +27,16 @@ public:
 
     PageLayerInputs drawn, now;
     juce::Image under, over, composed;
-    juce::RectangleList<int> overInk; // where the over layer is not transparent
-    bool overKept = false;            // the transparent image shows the over layer that was last drawn
+    juce::RectangleList<int> overInk;       // where the over layer is not transparent
+    std::array<juce::Image, 2> meterStrips; // each meter's area with both bars full up to 0 dB
+    bool overKept = false;                  // the transparent image shows the over layer that was last drawn
     bool valid = false;
 
-    // Bytes the three images hold.
+    // Bytes the kept images hold.
     size_t imageBytes() const
     {
         size_t total = 0;
-        for (const auto* image : { &under, &over, &composed })
+        for (const auto* image : { &under, &over, &composed, &meterStrips[0], &meterStrips[1] })
             if (image->isValid())
             {
                 const juce::Image::BitmapData data (*image, juce::Image::BitmapData::readOnly);

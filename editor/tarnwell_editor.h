@@ -96,6 +96,14 @@ private:
     void timerCallback() override;
     void drawAnalyser (juce::Graphics& g);
     void drawMeter (juce::Graphics& g, int meter, float x);
+    // A meter's frames, bars and peak marks at given levels, its bars' hatching from tailFromY up when that is not
+    // negative; then its 0 dB line and name.
+    void drawMeterBars (juce::Graphics& g, int meter, float x, std::array<float, 2> levelDb,
+                        std::array<float, 2> peakDb, float tailFromY);
+    void drawMeterScale (juce::Graphics& g, int meter, float x);
+    // A meter composed again in its own area: the rows its bars fill at full height come from a kept strip.
+    void paintMeterOverStrip (juce::Graphics& g, int meter, juce::Rectangle<int> area,
+                              const juce::AffineTransform& toPixels);
     // The timer's first two steps: the analyser FIFO into the history and spectrum, the peaks into the meters.
     void drainAnalyser();
     void updateMeters();

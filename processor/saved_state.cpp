@@ -232,7 +232,7 @@ void TarnwellProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         if (xml->getTagName().equalsIgnoreCase ("Tarnwell"))
         {
-            auto restored = juce::ValueTree::fromXml (*xml);
+            auto restored = valueTreeFromOutsideXml (*xml);
             keepOnlyNumbers (*this, restored);
             parameters.replaceState (restored);
         }

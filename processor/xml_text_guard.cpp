@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 bool isStrictUtf8 (const char* bytes, std::size_t size) noexcept
 {
@@ -69,8 +70,7 @@ bool mayHangXmlParser (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* bytes, std::size_t size)
 {
-    if (size >= 3 && (std::uint8_t) bytes[0] == 0xef && (std::uint8_t) bytes[1] == 0xbb
-        && (std::uint8_t) bytes[2] == 0xbf)
+    if (size >= 3 && (std::uint8_t)bytes[0] == 0xef && (std::uint8_t)bytes[1] == 0xbb && (std::uint8_t)bytes[2] == 0xbf)
     {
         bytes += 3;
         size -= 3;
@@ -79,11 +79,76 @@ std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* bytes, std::size_
     for (std::size_t i = 0; i < size; ++i)
         if (bytes[i] == 0)
             size = i;
-    if (size > (std::size_t) std::numeric_limits<int>::max() || ! isStrictUtf8 (bytes, size))
+    if (size > (std::size_t)std::numeric_limits<int>::max() || ! isStrictUtf8 (bytes, size))
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes, (int) size);
+    const auto text = juce::String::fromUTF8 (bytes, (int)size);
     if (mayHangXmlParser (text))
         return {};
     return juce::parseXML (text);
+}
+
+bool isDecodableBase64Value (const juce::String& value)
+{
+    const auto dot = value.indexOfChar ('.');
+    if (dot < 0)
+        return true; // no count: the framework keeps the text as it is
+    const auto count = value.substring (0, dot);
+    if (count.length() > 10 || ! count.containsOnly ("0123456789"))
+        return false;
+    // Six bits per character after the dot: more bytes than that cannot come from the data.
+    const auto available = (juce::int64) (value.length() - dot - 1) * 6 / 8 + 1;
+    return count.getLargeIntValue() <= available;
+}
+
+namespace
+{
+struct KeptText
+{
+    juce::Array<int> childPath;
+    juce::Identifier name;
+    juce::String value;
+};
+
+void takeUndecodable (juce::XmlElement& element, juce::Array<int>& path, std::vector<KeptText>& kept)
+{
+    for (int i = element.getNumAttributes(); --i >= 0;)
+    {
+        const auto name = element.getAttributeName (i);
+        if (name.startsWith ("base64:") && ! isDecodableBase64Value (element.getAttributeValue (i)))
+        {
+            kept.push_back ({ path, name, element.getAttributeValue (i) });
+            element.removeAttribute (name);
+        }
+    }
+
+    int index = 0;
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+            continue; // no child in the tree
+        path.add (index++);
+        takeUndecodable (*child, path, kept);
+        path.removeLast();
+    }
+}
+} // namespace
+
+juce::ValueTree valueTreeFromOutsideXml (const juce::XmlElement& xml)
+{
+    juce::XmlElement copy (xml);
+    juce::Array<int> path;
+    std::vector<KeptText> kept;
+    takeUndecodable (copy, path, kept);
+
+    auto tree = juce::ValueTree::fromXml (copy);
+    for (const auto& text : kept)
+    {
+        auto node = tree;
+        for (const auto index : text.childPath)
+            node = node.getChild (index);
+        if (node.isValid())
+            node.setProperty (text.name, text.value, nullptr);
+    }
+    return tree;
 }

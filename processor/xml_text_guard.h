@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
 #include <memory>
@@ -13,3 +14,9 @@ std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* bytes, std::size_
 
 bool isStrictUtf8 (const char* bytes, std::size_t size) noexcept;
 bool mayHangXmlParser (const juce::String& text);
+
+// juce::ValueTree::fromXml, except that an attribute named "base64:..." whose value cannot hold the byte count it
+// announces (a negative or oversized count: the framework would try to allocate it) stays a text property under its
+// whole name, as the framework keeps such an attribute when it has no count at all.
+juce::ValueTree valueTreeFromOutsideXml (const juce::XmlElement& xml);
+bool isDecodableBase64Value (const juce::String& value);

@@ -218,6 +218,51 @@ TEST (DamagedState, NumbersWithTextAfterThemKeepTheNumber)
     EXPECT_FLOAT_EQ (real (p, "gain3"), 6.5f);
 }
 
+// Binary values announce their byte count before the data ("base64:name" attributes, "count.data"): a count the
+// data cannot hold, negative or far too large, would make the framework try to allocate it. Such a value stays text
+// under its whole name; the rest of the state is restored, and a sound binary value is still read as binary.
+TEST (DamagedState, BinaryValuesThatCannotHoldTheirCountStayText)
+{
+    const auto good = richState();
+    ASSERT_NE (good, nullptr);
+    static const struct
+    {
+        const char* value;
+        bool binary;
+    } cases[] = { { "-32.abcd", false }, { "4294967295.AAAA", false }, { "99999999999.A", false },
+                  { "12x.AAAA", false }, { "3.AAAA", true },           { ".", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        juce::XmlElement xml (*good);
+        xml.setAttribute ("base64:blob", c.value);
+        xml.getChildByName ("Doodles")->setAttribute ("base64:other", c.value);
+
+        TarnwellProcessor p;
+        restoreXml (p, xml);
+
+        EXPECT_FLOAT_EQ (real (p, "gain3"), 2.0f);
+        EXPECT_FLOAT_EQ (real (p, "output"), 3.0f);
+        const auto& state = p.parameters.state;
+        EXPECT_EQ (state.getProperty ("editorWidth"), good->getStringAttribute ("editorWidth"));
+        if (c.binary)
+        {
+            EXPECT_NE (state.getProperty ("blob").getBinaryData(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ (state.getProperty ("base64:blob").toString(), juce::String (c.value));
+            EXPECT_EQ (state.getChildWithName ("Doodles").getProperty ("base64:other").toString(),
+                       juce::String (c.value));
+            // Saved and restored again, it stays the same text.
+            const auto saved = savedXml (p);
+            TarnwellProcessor q;
+            restoreXml (q, *saved);
+            EXPECT_EQ (q.parameters.state.getProperty ("base64:blob").toString(), juce::String (c.value));
+        }
+    }
+}
+
 // The parameter state sets a parameter from every child holding its ID, whatever the child's type, so a damaged
 // value there counts as missing too: a later good child still gives its value, and without one the parameter keeps
 // its own.

@@ -68,15 +68,15 @@ inline int largestChannelStep (const juce::Image& a, const juce::Image& b)
     return largestChannelStep (a, b, a.getBounds());
 }
 
-// How a kept page differs from a direct paint: outside the meters and the analyser, and inside them, where the
-// over layer is composed from a transparent image and 8-bit blending of its overlapping strokes rounds apart.
+// How a kept page differs from a direct paint: outside the analyser, and inside it, where the over layer is
+// composed from a transparent image and 8-bit blending of its overlapping strokes rounds apart.
 struct LayeredDifference
 {
     int outsideStep = 0, insideStep = 0, insidePixelsOverOneStep = 0, insidePixels = 0;
 };
 
 inline LayeredDifference compareWithDirect (const juce::Image& kept, const juce::Image& direct,
-                                            const juce::RectangleList<int>& moving)
+                                            juce::Rectangle<int> analyser)
 {
     LayeredDifference d;
     for (int y = 0; y < kept.getHeight(); ++y)
@@ -86,7 +86,7 @@ inline LayeredDifference compareWithDirect (const juce::Image& kept, const juce:
             const auto step = std::max ({ std::abs ((int)p.getRed() - (int)q.getRed()),
                                           std::abs ((int)p.getGreen() - (int)q.getGreen()),
                                           std::abs ((int)p.getBlue() - (int)q.getBlue()) });
-            if (moving.containsPoint ({ x, y }))
+            if (analyser.contains (x, y))
             {
                 ++d.insidePixels;
                 d.insideStep = std::max (d.insideStep, step);
@@ -98,10 +98,11 @@ inline LayeredDifference compareWithDirect (const juce::Image& kept, const juce:
     return d;
 }
 
-// Within one step outside the moving regions; inside them, at most three steps on a few pixels.
+// Within one step outside the analyser, the meters included; inside it, at most three steps on a few pixels.
 inline void expectLikeDirect (TarnwellEditor& editor, const juce::Image& kept, const juce::Image& direct)
 {
-    const auto d = compareWithDirect (kept, direct, movingPixelRegions (LayerProbe::designTransform (editor)));
+    const auto analyser = movingPixelAreas (LayerProbe::designTransform (editor))[2];
+    const auto d = compareWithDirect (kept, direct, analyser);
     EXPECT_LE (d.outsideStep, 1);
     EXPECT_LE (d.insideStep, 3);
     EXPECT_LE (d.insidePixelsOverOneStep * 200, d.insidePixels)

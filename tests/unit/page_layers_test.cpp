@@ -108,6 +108,23 @@ const StateChange stateChanges[] = {
       } },
     { "live dynamic gain", [] (PaintedPage& p) { p.processor.bandDynGainDb[2].store (-4.5f); } },
     { "inline field", [] (PaintedPage& p) { LayerProbe::openValueEditor (p.editor, wordFor (p, "gain4")); } },
+    { "meters falling under held peaks",
+      [] (PaintedPage& p)
+      {
+          feedAudio (p.processor, 0.95f);
+          LayerProbe::tick (p.editor);
+          for (int i = 0; i < 4; ++i)
+          {
+              feedAudio (p.processor, 0.1f);
+              LayerProbe::tick (p.editor);
+          }
+      } },
+    { "input meter alone",
+      [] (PaintedPage& p)
+      {
+          p.processor.inputPeak[1].store (0.7f);
+          LayerProbe::tick (p.editor);
+      } },
     { "meters and analyser",
       [] (PaintedPage& p)
       {
