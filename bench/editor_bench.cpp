@@ -7,7 +7,6 @@
 #include "processor/tarnwell_processor.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -18,10 +17,8 @@ struct MeterBenchAccess
     // The two layers of this concern as the page paints them, in design units.
     static void drawLayers (TarnwellEditor& e, juce::Graphics& g)
     {
-        static const int mode = std::getenv ("MODE") ? std::atoi (std::getenv ("MODE")) : 3;
-        if (mode & 1) { e.drawMeter (g, 0, 30.0f);
-        e.drawMeter (g, 1, 957.0f); }
-        if (! (mode & 2)) return;
+        e.drawMeter (g, 0, 30.0f);
+        e.drawMeter (g, 1, 957.0f);
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (juce::Rectangle<int> (92, 78, 858, 320));
         e.drawAnalyser (g);
@@ -122,7 +119,6 @@ void runEditorBench()
         };
 
         // Only the analyser and the meters move: the kept layers are composed again where they draw.
-        if (std::getenv ("ONLY")) { AudioStandIn audio; for (int k = 0; k < 200; ++k) { audio.feed (processor); MeterBenchAccess::tick (editor); juce::Graphics g (image); if (std::getenv ("FULL")) editor.paintEntireComponent (g, false); else MeterBenchAccess::drawLayers (editor, g);} return; }
         const auto cost = measure (processor, tickAndPaint);
         std::printf ("editor tick with paint %dx%d, analyser and meters moving: %.3f ms mean, %.3f ms worst\n", size.x,
                      size.y, cost.meanMs, cost.worstMs);
