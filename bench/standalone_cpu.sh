@@ -38,9 +38,18 @@ cpu_ticks() {
 }
 
 # Shares of one core, in per cent, of a process and of the X server over $seconds: sets share and x_share.
+# utime + stime of each thread of a process: "tid name ticks" lines.
+thread_ticks() {
+    for stat in /proc/"$1"/task/*/stat; do
+        awk '{ name = $2; for (i = 3; i <= NF && substr($0, index($0, name) + length(name) - 1, 1) != ")"; i++) ;
+               n = split($0, f, ") "); split(f[n], r, " "); print FILENAME, $2, r[12] + r[13] }' "$stat" 2>/dev/null
+    done | sed 's|/proc/[0-9]*/task/\([0-9]*\)/stat|\1|'
+}
+
 measure() {
     local ticks_per_second app_start x_start wall_start app_end x_end wall_end
     ticks_per_second=$(getconf CLK_TCK)
+    [ -z "${QUILLORY_CPU_THREADS:-}" ] || thread_ticks "$1" >"$home/threads.before"
     app_start=$(cpu_ticks "$1")
     x_start=$(cpu_ticks "$xvfb_pid")
     wall_start=$(date +%s.%N)
@@ -48,6 +57,14 @@ measure() {
     app_end=$(cpu_ticks "$1")
     x_end=$(cpu_ticks "$xvfb_pid")
     wall_end=$(date +%s.%N)
+    if [ -n "${QUILLORY_CPU_THREADS:-}" ]; then
+        # Each thread's share, largest first.
+        thread_ticks "$1" >"$home/threads.after"
+        awk -v t="$ticks_per_second" -v w="$(awk -v a="$wall_start" -v b="$wall_end" 'BEGIN { print b - a }')" '
+            NR == FNR { before[$1] = $3; next }
+            { d = $3 - before[$1]; if (d > 0) printf "    thread %s %s: %.1f %%\n", $1, $2, 100 * d / t / w }' \
+            "$home/threads.before" "$home/threads.after" | sort -t: -k2 -rn
+    fi
     read -r share x_share < <(awk -v a="$((app_end - app_start))" -v x="$((x_end - x_start))" -v t="$ticks_per_second" \
         -v w0="$wall_start" -v w1="$wall_end" 'BEGIN { w = w1 - w0; printf "%.1f %.1f\n", 100 * a / t / w, 100 * x / t / w }')
 }
