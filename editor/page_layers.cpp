@@ -66,6 +66,15 @@ juce::RectangleList<int> findInkedTiles (const juce::Image& image, const juce::R
     return inked;
 }
 
+// Draws, at its place, the part of an image the context's clip can show: the renderer then works on that part
+// alone instead of on the whole image.
+void drawImagePart (juce::Graphics& g, const juce::Image& image, juce::Point<int> at = {})
+{
+    const auto area = g.getClipBounds().getIntersection (image.getBounds() + at);
+    if (! area.isEmpty())
+        g.drawImageAt (image.getClippedImage (area - at), area.getX(), area.getY());
+}
+
 void readPoints (std::vector<juce::Point<float>>& into, const std::vector<juce::Point<float>>& from)
 {
     into.assign (from.begin(), from.end());
@@ -202,7 +211,7 @@ void TarnwellEditor::paint (juce::Graphics& g)
                                  false, juce::SoftwareImageType());
             juce::Graphics m (strip);
             m.setOrigin (-area.getPosition());
-            m.drawImageAt (layers.under, 0, 0);
+            drawImagePart (m, layers.under);
             m.addTransform (toPixels);
             drawMeterBars (m, (int)meter, meterXs[meter], { 0.0f, 0.0f }, { -100.0f, -100.0f }, -1.0f);
         }
@@ -252,13 +261,13 @@ void TarnwellEditor::paint (juce::Graphics& g)
                 paintMeterOverStrip (c, (int)part, areas[part], toPixels);
             else
             {
-                c.drawImageAt (layers.under, 0, 0);
+                drawImagePart (c, layers.under);
                 const juce::Graphics::ScopedSaveState saved (c);
                 c.addTransform (toPixels);
                 paintAnalyserClipped (c);
             }
             if (c.reduceClipRegion (layers.overInk))
-                c.drawImageAt (layers.over, 0, 0);
+                drawImagePart (c, layers.over);
         }
     }
 
@@ -266,7 +275,7 @@ void TarnwellEditor::paint (juce::Graphics& g)
     layers.valid = true;
 
     if (juce::exactlyEqual (pixelScale, 1.0f))
-        g.drawImageAt (layers.composed, 0, 0);
+        drawImagePart (g, layers.composed);
     else
         g.drawImageTransformed (layers.composed, juce::AffineTransform::scale (1.0f / pixelScale));
 }
@@ -287,7 +296,7 @@ void TarnwellEditor::paintMeterOverStrip (juce::Graphics& g, int meter, juce::Re
 
     if (! strip.isValid() || cutRow >= area.getBottom() - 8)
     {
-        g.drawImageAt (pageLayers->under, 0, 0);
+        drawImagePart (g, pageLayers->under);
         const juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (toPixels);
         drawMeter (g, meter, meterXs[(size_t)meter]);
@@ -297,13 +306,13 @@ void TarnwellEditor::paintMeterOverStrip (juce::Graphics& g, int meter, juce::Re
     {
         const juce::Graphics::ScopedSaveState saved (g);
         if (g.reduceClipRegion (area.withTop (cutRow)))
-            g.drawImageAt (strip, area.getX(), area.getY());
+            drawImagePart (g, strip, area.getPosition());
     }
     {
         const juce::Graphics::ScopedSaveState saved (g);
         if (g.reduceClipRegion (area.withBottom (cutRow)))
         {
-            g.drawImageAt (pageLayers->under, 0, 0);
+            drawImagePart (g, pageLayers->under);
             g.addTransform (toPixels);
             // Each hatching from a point well below the cut, so its start lies outside these rows.
             const auto cutY = ((float)cutRow - toPixels.mat12) / toPixels.mat11;
