@@ -73,13 +73,7 @@ measure() {
 measure_floor() {
     "$floor" "$1" "$2" >"$home/floor.log" 2>&1 &
     floor_pid=$!
-    local floor_wid=""
-    for _ in $(seq 1 100); do
-        floor_wid=$(xdotool search --name '^Quillory floor$' 2>/dev/null | head -1 || true)
-        [ -n "$floor_wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$floor_wid" ] || fail "the floor window did not appear"
+    [ -n "$(find_window '^Quillory floor$' 100)" ] || fail "the floor window did not appear"
     sleep 3
     measure "$floor_pid"
     floor_share=$share

@@ -141,9 +141,8 @@ TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRun
 
     Vst3Host host;
     juce::String error;
-    auto instance = host.createInstance (48000.0, 512, &error);
+    auto instance = host.createPreparedInstance (&error);
     ASSERT_NE (instance, nullptr) << error;
-    instance->prepareToPlay (48000.0, 512);
 
     auto window = std::make_unique<EditorWindow> (*instance);
     ASSERT_NE (window->editor, nullptr);
@@ -210,9 +209,8 @@ TEST (HostEditorAudio, OnlyTheAnalyserAndMetersMoveFromTickToTick)
 
     Vst3Host host;
     juce::String error;
-    auto instance = host.createInstance (48000.0, 512, &error);
+    auto instance = host.createPreparedInstance (&error);
     ASSERT_NE (instance, nullptr) << error;
-    instance->prepareToPlay (48000.0, 512);
     {
         EditorWindow window (*instance);
         ASSERT_NE (window.editor, nullptr);
@@ -258,9 +256,8 @@ TEST (HostEditorAudio, AHiddenHostWindowIsNotPaintedAndShowsCurrentLevelsAgain)
 
     Vst3Host host;
     juce::String error;
-    auto instance = host.createInstance (48000.0, 512, &error);
+    auto instance = host.createPreparedInstance (&error);
     ASSERT_NE (instance, nullptr) << error;
-    instance->prepareToPlay (48000.0, 512);
     {
         auto window = std::make_unique<EditorWindow> (*instance);
         ASSERT_NE (window->editor, nullptr);

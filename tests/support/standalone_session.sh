@@ -52,16 +52,22 @@ set_tour_off() {
 }
 
 # Starts the program, waits for its window and measures the editor: ed_x ed_y (screen origin), ed_w ed_h.
+# Prints the id of the first window whose name matches, waiting up to tries tenths of a second; empty if none.
+# A plain search, repeated: "--sync" gives up when a window goes away while it walks the window tree.
+find_window() {
+    local found=""
+    for _ in $(seq 1 "$2"); do
+        found=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
 start_app() {
     "$app" >"$home/app.log" 2>&1 &
     app_pid=$!
-    # A plain search, repeated: "--sync" gives up when a window goes away while it walks the window tree.
-    wid=""
-    for _ in $(seq 1 200); do
-        wid=$(xdotool search --name '^Quillory$' 2>/dev/null | head -1 || true)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
+    wid=$(find_window '^Quillory$' 200)
     [ -n "$wid" ] || fail "no window appeared"
     sleep 1
     measure_editor

@@ -26,4 +26,13 @@ struct Vst3Host
             *errorOut = error;
         return instance;
     }
+
+    // An instance prepared to play at 48 kHz in blocks of 512, or null with the error in errorOut.
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (juce::String* errorOut = nullptr)
+    {
+        auto instance = createInstance (48000.0, 512, errorOut);
+        if (instance != nullptr)
+            instance->prepareToPlay (48000.0, 512);
+        return instance;
+    }
 };
