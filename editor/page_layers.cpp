@@ -221,16 +221,35 @@ void TarnwellEditor::paint (juce::Graphics& g)
     // onto them; everywhere else it is drawn straight onto the under layer.
     const auto regions = movingPixelRegions (toPixels);
 
-    if (overStale)
+    const bool onePixelPerPixel = juce::exactlyEqual (pixelScale, 1.0f);
+    if (overStale && onePixelPerPixel)
     {
-        // A new over layer (a drag, a click): the whole page in order onto the under layer, exactly as a direct
-        // paint draws it. The transparent copy for the moving regions waits until only they move.
+        // A new over layer (a drag, a click): the page in order onto the under layer, straight into the window,
+        // exactly as a direct paint draws it. The whole page and the transparent copy for the moving regions
+        // are made when only the moving parts change again.
+        layers.drawn = layers.now;
+        layers.valid = true;
+        layers.composedKept = false;
+        layers.overKept = false;
+        const juce::Graphics::ScopedSaveState saved (g);
+        drawImagePart (g, layers.under);
+        g.addTransform (designTransform());
+        paintMovingLayer (g);
+        clickableWords.resize (juce::jmin (underWordCount, clickableWords.size()));
+        paintOverLayer (g);
+        return;
+    }
+
+    if (overStale || ! layers.composedKept)
+    {
+        // The whole page in order onto the under layer.
         juce::Graphics c (layers.composed);
         c.drawImageAt (layers.under, 0, 0);
         c.addTransform (toPixels);
         paintMovingLayer (c);
         clickableWords.resize (juce::jmin (underWordCount, clickableWords.size()));
         paintOverLayer (c);
+        layers.composedKept = true;
         layers.overKept = false;
     }
     else if (movingStale)
@@ -274,7 +293,7 @@ void TarnwellEditor::paint (juce::Graphics& g)
     layers.drawn = layers.now;
     layers.valid = true;
 
-    if (juce::exactlyEqual (pixelScale, 1.0f))
+    if (onePixelPerPixel)
         drawImagePart (g, layers.composed);
     else
         g.drawImageTransformed (layers.composed, juce::AffineTransform::scale (1.0f / pixelScale));

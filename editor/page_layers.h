@@ -13,10 +13,9 @@ std::array<juce::Rectangle<int>, 3> movingPixelAreas (const juce::AffineTransfor
 juce::RectangleList<int> movingPixelRegions (const juce::AffineTransform& toPixels);
 
 // The page as three kept images in window pixels: the layer under the meters and analyser, the over layer as a
-// transparent image where they draw, and the whole page. A change of the over layer draws the whole page onto the
-// under layer in order; when only the moving parts change, the page is composed again where they draw, from the
-// under layer, the moving parts and the transparent image. A paint draws only what changed and then copies the
-// whole page out.
+// transparent image where they draw, and the whole page. A change of the over layer draws the page in order onto
+// the under layer, straight into the window; when only the moving parts change, the whole page is composed again
+// where they draw, from the under layer, the moving parts and the transparent image, and copied out.
 class TarnwellEditor::PageLayers
 {
 public:
@@ -29,6 +28,7 @@ public:
     juce::Image under, over, composed;
     juce::RectangleList<int> overInk;       // where the over layer is not transparent
     std::array<juce::Image, 2> meterStrips; // each meter's area with both bars full up to 0 dB
+    bool composedKept = false;              // the whole page shows what was last drawn
     bool overKept = false;                  // the transparent image shows the over layer that was last drawn
     bool valid = false;
 

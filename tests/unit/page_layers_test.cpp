@@ -161,6 +161,12 @@ TEST (PageLayers, EveryChangeIsDrawnAsADirectPaintWouldDrawIt)
         ASSERT_EQ (kept.getBounds(), direct.getBounds());
         expectLikeDirect (page.editor, kept, direct);
         EXPECT_TRUE (sameWords (keptWords, LayerProbe::words (page.editor)));
+
+        // The next tick moves only the meters and the analyser: the page is composed from the kept layers.
+        feedAudio (page.processor, 0.5f);
+        LayerProbe::tick (page.editor);
+        const auto next = paintPage (page.editor, true);
+        expectLikeDirect (page.editor, next, paintPage (page.editor, false));
     }
 }
 
