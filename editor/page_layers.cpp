@@ -306,11 +306,13 @@ void TarnwellEditor::paintMeterOverStrip (juce::Graphics& g, int meter, juce::Re
     const std::array<float, 2> levels{ meterLevelDb[k], meterLevelDb[k + 1] };
     const std::array<float, 2> peaks{ meterPeakDb[k], meterPeakDb[k + 1] };
 
-    // The lower of the two bars' hatching tops; below it, and a few pixels more, both bars lie as in the strip.
+    // The lower of the two bars' hatching tops. A bar's hatching differs from the full one only from its last
+    // regular point up (at most 2.6 units below its top), so below that, the stroke's reach and a pixel of
+    // smoothing, both bars lie as in the strip.
     auto lowestTop = 0.0f;
     for (const auto level : levels)
         lowestTop = std::max (lowestTop, level > -60.0f ? std::max (meterZeroDbY, levelToMeterY (level)) : 398.0f);
-    const auto cutRow = (int)std::ceil (lowestTop * toPixels.mat11 + toPixels.mat12) + 4;
+    const auto cutRow = (int)std::ceil ((lowestTop + 2.6f + 2.0f) * toPixels.mat11 + toPixels.mat12) + 2;
     const auto& strip = pageLayers->meterStrips[(size_t)meter];
 
     if (! strip.isValid() || cutRow >= area.getBottom() - 8)

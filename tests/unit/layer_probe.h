@@ -68,16 +68,18 @@ inline int largestChannelStep (const juce::Image& a, const juce::Image& b)
     return largestChannelStep (a, b, a.getBounds());
 }
 
-// How a kept page differs from a direct paint: outside the analyser, and inside it, where the over layer is
-// composed from a transparent image and 8-bit blending of its overlapping strokes rounds apart.
+// How a kept page differs from a direct paint. Where the meters and the analyser were composed again, the over
+// layer comes from a transparent image, and 8-bit blending of its overlapping strokes rounds apart from drawing
+// them straight onto the page; everywhere else the two agree within a step.
 struct LayeredDifference
 {
-    int outsideStep = 0, insideStep = 0, insidePixelsOverOneStep = 0, insidePixels = 0;
+    int plainStep = 0, inkedStep = 0, inkedPixelsOverOneStep = 0, inkedPixels = 0;
 };
 
-inline LayeredDifference compareWithDirect (const juce::Image& kept, const juce::Image& direct,
-                                            juce::Rectangle<int> analyser)
+inline LayeredDifference compareWithDirect (TarnwellEditor& editor, const juce::Image& kept, const juce::Image& direct)
 {
+    auto& layers = LayerProbe::layers (editor);
+    const auto analyser = movingPixelAreas (LayerProbe::designTransform (editor))[2];
     LayeredDifference d;
     for (int y = 0; y < kept.getHeight(); ++y)
         for (int x = 0; x < kept.getWidth(); ++x)
@@ -86,25 +88,26 @@ inline LayeredDifference compareWithDirect (const juce::Image& kept, const juce:
             const auto step = std::max ({ std::abs ((int)p.getRed() - (int)q.getRed()),
                                           std::abs ((int)p.getGreen() - (int)q.getGreen()),
                                           std::abs ((int)p.getBlue() - (int)q.getBlue()) });
-            if (analyser.contains (x, y))
+            const bool inked =
+                layers.overKept && analyser.contains (x, y) && layers.over.getPixelAt (x, y).getAlpha() != 0;
+            if (inked)
             {
-                ++d.insidePixels;
-                d.insideStep = std::max (d.insideStep, step);
-                d.insidePixelsOverOneStep += step > 1 ? 1 : 0;
+                ++d.inkedPixels;
+                d.inkedStep = std::max (d.inkedStep, step);
+                d.inkedPixelsOverOneStep += step > 1 ? 1 : 0;
             }
             else
-                d.outsideStep = std::max (d.outsideStep, step);
+                d.plainStep = std::max (d.plainStep, step);
         }
     return d;
 }
 
-// Within one step outside the analyser, the meters included; inside it, at most three steps on a few pixels.
+// Within one step but where the analyser's area was composed under over-layer ink: there at most four steps, on
+// at most a tenth of those pixels.
 inline void expectLikeDirect (TarnwellEditor& editor, const juce::Image& kept, const juce::Image& direct)
 {
-    const auto analyser = movingPixelAreas (LayerProbe::designTransform (editor))[2];
-    const auto d = compareWithDirect (kept, direct, analyser);
-    EXPECT_LE (d.outsideStep, 1);
-    EXPECT_LE (d.insideStep, 3);
-    EXPECT_LE (d.insidePixelsOverOneStep * 200, d.insidePixels)
-        << d.insidePixelsOverOneStep << " of " << d.insidePixels;
+    const auto d = compareWithDirect (editor, kept, direct);
+    EXPECT_LE (d.plainStep, 1);
+    EXPECT_LE (d.inkedStep, 4);
+    EXPECT_LE (d.inkedPixelsOverOneStep * 10, d.inkedPixels) << d.inkedPixelsOverOneStep << " of " << d.inkedPixels;
 }

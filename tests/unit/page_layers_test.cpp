@@ -198,15 +198,25 @@ TEST (PageLayers, OnlyTheMovingPartsAreDrawnWhileTheAudioRuns)
     keepImageArtefact (previous, "layers_moving");
 }
 
-TEST (PageLayers, TheLargestPageIsKeptWhole)
+// At every size, meters rising and falling under their held peaks and a moving spectrum are composed as a direct
+// paint draws them.
+TEST (PageLayers, MovingPartsAreComposedExactlyAtEverySize)
 {
-    PaintedPage page;
-    setMixedBands (page);
-    page.editor.setSize (1960, 1540);
-    feedAudio (page.processor, 0.5f);
-    LayerProbe::tick (page.editor);
-    const auto kept = paintPage (page.editor, true);
-    expectLikeDirect (page.editor, kept, paintPage (page.editor, false));
+    for (const int width : { 490, 800, 980, 1960 })
+    {
+        SCOPED_TRACE (width);
+        PaintedPage page;
+        setMixedBands (page);
+        page.editor.setSize (width, juce::roundToInt ((float)width * 770.0f / 980.0f));
+        paintPage (page.editor, true);
+        for (int tick = 0; tick < 12; ++tick)
+        {
+            feedAudio (page.processor, tick < 6 ? 0.15f + 0.15f * (float)tick : 0.9f - 0.14f * (float)(tick - 6));
+            LayerProbe::tick (page.editor);
+            const auto kept = paintPage (page.editor, true);
+            expectLikeDirect (page.editor, kept, paintPage (page.editor, false));
+        }
+    }
 }
 
 // Clicks act on the areas of the page on screen, also after ticks that drew no layer again.
