@@ -139,6 +139,9 @@ std::array<juce::Rectangle<int>, 3> movingPixelAreas (const juce::AffineTransfor
     return { inPixels (meterArea (meterXs[0])), inPixels (meterArea (meterXs[1])), inPixels (analyserArea) };
 }
 
+namespace
+{
+// The three areas as one clip.
 juce::RectangleList<int> movingPixelRegions (const juce::AffineTransform& toPixels)
 {
     juce::RectangleList<int> regions;
@@ -146,6 +149,7 @@ juce::RectangleList<int> movingPixelRegions (const juce::AffineTransform& toPixe
         regions.addWithoutMerging (area);
     return regions;
 }
+} // namespace
 
 juce::AffineTransform TarnwellEditor::designTransform() const
 {
@@ -217,10 +221,6 @@ void TarnwellEditor::paint (juce::Graphics& g)
         }
     }
 
-    // Where the meters and the analyser draw: there the over layer is kept apart, as a transparent image composed
-    // onto them; everywhere else it is drawn straight onto the under layer.
-    const auto regions = movingPixelRegions (toPixels);
-
     const bool onePixelPerPixel = juce::exactlyEqual (pixelScale, 1.0f);
     if (overStale && onePixelPerPixel)
     {
@@ -256,6 +256,9 @@ void TarnwellEditor::paint (juce::Graphics& g)
     {
         if (! layers.overKept)
         {
+            // Where the meters and the analyser draw, the over layer is kept apart as a transparent image, to be
+            // composed onto them again whenever they move.
+            const auto regions = movingPixelRegions (toPixels);
             layers.over.clear (layers.over.getBounds());
             juce::Graphics o (layers.over);
             o.reduceClipRegion (regions);

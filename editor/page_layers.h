@@ -10,7 +10,6 @@
 // Where the input meter, the output meter and the analyser draw, in window pixels for a transform from design
 // units to pixels; the three share no pixel.
 std::array<juce::Rectangle<int>, 3> movingPixelAreas (const juce::AffineTransform& toPixels);
-juce::RectangleList<int> movingPixelRegions (const juce::AffineTransform& toPixels);
 
 // The page as three kept images in window pixels: the layer under the meters and analyser, the over layer as a
 // transparent image where they draw, and the whole page. A change of the over layer draws the page in order onto

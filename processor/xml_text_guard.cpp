@@ -88,6 +88,9 @@ std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* bytes, std::size_
     return juce::parseXML (text);
 }
 
+namespace
+{
+// A binary value's announced byte count is one its data can hold (or it has none).
 bool isDecodableBase64Value (const juce::String& value)
 {
     const auto dot = value.indexOfChar ('.');
@@ -101,8 +104,6 @@ bool isDecodableBase64Value (const juce::String& value)
     return count.getLargeIntValue() <= available;
 }
 
-namespace
-{
 struct KeptText
 {
     juce::Array<int> childPath;

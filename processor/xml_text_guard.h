@@ -19,4 +19,3 @@ bool mayHangXmlParser (const juce::String& text);
 // announces (a negative or oversized count: the framework would try to allocate it) stays a text property under its
 // whole name, as the framework keeps such an attribute when it has no count at all.
 juce::ValueTree valueTreeFromOutsideXml (const juce::XmlElement& xml);
-bool isDecodableBase64Value (const juce::String& value);

@@ -1,12 +1,10 @@
 // The plug-in's editor in a host window while audio runs: its meters and analyser show the audio on screen, and
 // the editor closes and reopens cleanly while processBlock keeps running on the audio thread.
 #include "artefacts.h"
-#include "private_display.h"
-#include "vst3_host.h"
 
 #include <gtest/gtest.h>
 
-#include "screen_reader.h"
+#include "on_screen_plugin.h"
 
 #include <atomic>
 #include <cmath>
@@ -135,14 +133,10 @@ TEST (HostEditorAudio, MetersAndAnalyserShowTheAudioAndTheEditorClosesWhileItRun
     if (! runsOnPrivateDisplay())
         return;
 
-    switchTourOff(); // a plain page: no tour card over the graph
-    ScreenReader screen;
-    ASSERT_TRUE (screen.isReady()) << "no X display";
-
-    Vst3Host host;
-    juce::String error;
-    auto instance = host.createPreparedInstance (&error);
-    ASSERT_NE (instance, nullptr) << error;
+    OnScreenPlugin plugin;
+    ASSERT_TRUE (plugin.problem().isEmpty()) << plugin.problem();
+    auto& screen = plugin.screen;
+    auto& instance = plugin.instance;
 
     auto window = std::make_unique<EditorWindow> (*instance);
     ASSERT_NE (window->editor, nullptr);
@@ -203,14 +197,10 @@ TEST (HostEditorAudio, OnlyTheAnalyserAndMetersMoveFromTickToTick)
     if (! runsOnPrivateDisplay())
         return;
 
-    switchTourOff();
-    ScreenReader screen;
-    ASSERT_TRUE (screen.isReady()) << "no X display";
-
-    Vst3Host host;
-    juce::String error;
-    auto instance = host.createPreparedInstance (&error);
-    ASSERT_NE (instance, nullptr) << error;
+    OnScreenPlugin plugin;
+    ASSERT_TRUE (plugin.problem().isEmpty()) << plugin.problem();
+    auto& screen = plugin.screen;
+    auto& instance = plugin.instance;
     {
         EditorWindow window (*instance);
         ASSERT_NE (window.editor, nullptr);
@@ -250,14 +240,10 @@ TEST (HostEditorAudio, AHiddenHostWindowIsNotPaintedAndShowsCurrentLevelsAgain)
     if (! runsOnPrivateDisplay())
         return;
 
-    switchTourOff();
-    ScreenReader screen;
-    ASSERT_TRUE (screen.isReady()) << "no X display";
-
-    Vst3Host host;
-    juce::String error;
-    auto instance = host.createPreparedInstance (&error);
-    ASSERT_NE (instance, nullptr) << error;
+    OnScreenPlugin plugin;
+    ASSERT_TRUE (plugin.problem().isEmpty()) << plugin.problem();
+    auto& screen = plugin.screen;
+    auto& instance = plugin.instance;
     {
         auto window = std::make_unique<EditorWindow> (*instance);
         ASSERT_NE (window->editor, nullptr);

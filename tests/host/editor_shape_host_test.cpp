@@ -1,14 +1,12 @@
 // A host gives the plug-in's view a size of another shape than the page's: the page is letterboxed in it, centred
 // at the fitting scale, with bars of the page's colour on the spare sides.
 #include "artefacts.h"
-#include "private_display.h"
-#include "vst3_host.h"
 
 #include "editor/editor_palette.h"
 
 #include <gtest/gtest.h>
 
-#include "screen_reader.h"
+#include "on_screen_plugin.h"
 
 #include <cmath>
 
@@ -140,14 +138,10 @@ TEST (HostEditorShape, AnImposedSizeOfAnotherShapeIsLetterboxed)
     if (! runsOnPrivateDisplay())
         return;
 
-    switchTourOff();
-    ScreenReader screen;
-    ASSERT_TRUE (screen.isReady()) << "no X display";
-
-    Vst3Host host;
-    juce::String error;
-    auto instance = host.createInstance (48000.0, 512, &error);
-    ASSERT_NE (instance, nullptr) << error;
+    OnScreenPlugin plugin;
+    ASSERT_TRUE (plugin.problem().isEmpty()) << plugin.problem();
+    auto& screen = plugin.screen;
+    auto& instance = plugin.instance;
 
     struct Shape
     {

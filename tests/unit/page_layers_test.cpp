@@ -11,9 +11,10 @@
 
 namespace
 {
-// Noise into the analyser feed and peaks into the meters, as the audio thread hands them over between two ticks.
-void feedAudio (TarnwellProcessor& p, float level)
+// One timer tick after the audio thread handed over noise to the analyser feed and peaks to the meters.
+void tickWithAudio (PaintedPage& page, float level)
 {
+    auto& p = page.processor;
     juce::Random random (3);
     auto& fifo = p.analyserFifo;
     int s1 = 0, n1 = 0, s2 = 0, n2 = 0;
@@ -28,6 +29,7 @@ void feedAudio (TarnwellProcessor& p, float level)
         p.inputPeak[c].store (level * (0.8f + 0.1f * (float)c));
         p.outputPeak[c].store (level * (0.6f + 0.2f * (float)c));
     }
+    LayerProbe::tick (page.editor);
 }
 
 bool sameWords (const std::vector<ClickableWord>& a, const std::vector<ClickableWord>& b)
@@ -111,12 +113,10 @@ const StateChange stateChanges[] = {
     { "meters falling under held peaks",
       [] (PaintedPage& p)
       {
-          feedAudio (p.processor, 0.95f);
-          LayerProbe::tick (p.editor);
+          tickWithAudio (p, 0.95f);
           for (int i = 0; i < 4; ++i)
           {
-              feedAudio (p.processor, 0.1f);
-              LayerProbe::tick (p.editor);
+              tickWithAudio (p, 0.1f);
           }
       } },
     { "input meter alone",
@@ -125,12 +125,7 @@ const StateChange stateChanges[] = {
           p.processor.inputPeak[1].store (0.7f);
           LayerProbe::tick (p.editor);
       } },
-    { "meters and analyser",
-      [] (PaintedPage& p)
-      {
-          feedAudio (p.processor, 0.9f);
-          LayerProbe::tick (p.editor);
-      } },
+    { "meters and analyser", [] (PaintedPage& p) { tickWithAudio (p, 0.9f); } },
 };
 } // namespace
 
@@ -143,8 +138,7 @@ TEST (PageLayers, EveryChangeIsDrawnAsADirectPaintWouldDrawIt)
         setMixedBands (page);
         for (int i = 0; i < 3; ++i)
         {
-            feedAudio (page.processor, 0.3f);
-            LayerProbe::tick (page.editor);
+            tickWithAudio (page, 0.3f);
         }
         const auto before = paintPage (page.editor, true);
 
@@ -163,8 +157,7 @@ TEST (PageLayers, EveryChangeIsDrawnAsADirectPaintWouldDrawIt)
         EXPECT_TRUE (sameWords (keptWords, LayerProbe::words (page.editor)));
 
         // The next tick moves only the meters and the analyser: the page is composed from the kept layers.
-        feedAudio (page.processor, 0.5f);
-        LayerProbe::tick (page.editor);
+        tickWithAudio (page, 0.5f);
         const auto next = paintPage (page.editor, true);
         expectLikeDirect (page.editor, next, paintPage (page.editor, false));
     }
@@ -174,25 +167,28 @@ TEST (PageLayers, OnlyTheMovingPartsAreDrawnWhileTheAudioRuns)
 {
     PaintedPage page;
     setMixedBands (page);
+    // The first ticks compose the whole page, then keep the over layer's transparent copy.
     paintPage (page.editor, true);
-    auto& layers = LayerProbe::layers (page.editor);
-    const auto under = layers.under.getPixelData(), over = layers.over.getPixelData();
+    tickWithAudio (page, 0.1f);
+    paintPage (page.editor, true);
+    tickWithAudio (page, 0.15f);
+    auto previous = paintPage (page.editor, true);
 
-    juce::Image previous;
+    // A mark in each kept layer's corner, where no composing reads them: drawing a layer again would erase it.
+    auto& layers = LayerProbe::layers (page.editor);
+    const auto mark = juce::Colour (0xff123456);
+    layers.under.setPixelAt (0, 0, mark);
+    layers.over.setPixelAt (0, 0, mark);
+
     for (int i = 0; i < 6; ++i)
     {
-        feedAudio (page.processor, 0.2f + 0.12f * (float)i);
-        LayerProbe::tick (page.editor);
+        tickWithAudio (page, 0.2f + 0.12f * (float)i);
         const auto image = paintPage (page.editor, true);
-        if (previous.isValid())
-        {
-            EXPECT_GT (largestChannelStep (previous, image), 1) << "tick " << i;
-        }
+        EXPECT_GT (largestChannelStep (previous, image), 1) << "tick " << i;
         previous = image;
     }
-    // The same kept images: neither layer was drawn again.
-    EXPECT_EQ (layers.under.getPixelData(), under);
-    EXPECT_EQ (layers.over.getPixelData(), over);
+    EXPECT_EQ (layers.under.getPixelAt (0, 0), mark);
+    EXPECT_EQ (layers.over.getPixelAt (0, 0), mark);
     expectLikeDirect (page.editor, previous, paintPage (page.editor, false));
 
     keepImageArtefact (previous, "layers_moving");
@@ -211,8 +207,7 @@ TEST (PageLayers, MovingPartsAreComposedExactlyAtEverySize)
         paintPage (page.editor, true);
         for (int tick = 0; tick < 12; ++tick)
         {
-            feedAudio (page.processor, tick < 6 ? 0.15f + 0.15f * (float)tick : 0.9f - 0.14f * (float)(tick - 6));
-            LayerProbe::tick (page.editor);
+            tickWithAudio (page, tick < 6 ? 0.15f + 0.15f * (float)tick : 0.9f - 0.14f * (float)(tick - 6));
             const auto kept = paintPage (page.editor, true);
             expectLikeDirect (page.editor, kept, paintPage (page.editor, false));
         }
@@ -227,8 +222,7 @@ TEST (PageLayers, WordsKeepTheirAreasWhileNoLayerIsDrawnAgain)
     paintPage (page.editor, true);
     for (int i = 0; i < 10; ++i)
     {
-        feedAudio (page.processor, 0.4f);
-        LayerProbe::tick (page.editor);
+        tickWithAudio (page, 0.4f);
         paintPage (page.editor, true);
     }
 
@@ -236,8 +230,7 @@ TEST (PageLayers, WordsKeepTheirAreasWhileNoLayerIsDrawnAgain)
     {
         page.editor.mouseDown (leftButtonEventAt (page.editor, at, at));
         page.editor.mouseUp (leftButtonEventAt (page.editor, at, at));
-        feedAudio (page.processor, 0.4f);
-        LayerProbe::tick (page.editor);
+        tickWithAudio (page, 0.4f);
         paintPage (page.editor, true);
     };
     const auto raw = [&] (const char* id) { return page.processor.parameters.getRawParameterValue (id)->load(); };
