@@ -143,6 +143,8 @@ private:
     void textEditorReturnKeyPressed (juce::TextEditor& field) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& field) override;
     void textEditorFocusLost (juce::TextEditor& field) override;
+    // Hands the focus the window gets back to an open field.
+    void focusGained (FocusChangeType cause) override;
     // The text a value field opened with: left unchanged, it writes nothing, so a rounded value stays exact.
     juce::String inlineEditorOpeningText;
 
