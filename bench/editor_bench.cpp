@@ -109,6 +109,7 @@ void runEditorBench()
     for (const auto size : { juce::Point<int> (980, 770), juce::Point<int> (1960, 1540) })
     {
         TarnwellEditor editor (processor);
+        editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); // timed without the tour
         editor.setSize (size.x, size.y);
         juce::Image image (juce::Image::ARGB, size.x, size.y, true);
         const auto tickAndPaint = [&]

@@ -57,11 +57,9 @@ void runScenario (const char* name, int width, bool mixed)
     if (mixed)
         setMixedBands (processor);
 
-    // The first editor of a process may open the tour; the page is timed without it.
-    {
-        TarnwellEditor first (processor);
-    }
+    // An editor may open the tour until one of the process has been on screen; the page is timed without it.
     TarnwellEditor editor (processor);
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     const auto height = juce::roundToInt ((float)width * 770.0f / 980.0f);
     editor.setSize (width, height);
     juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());

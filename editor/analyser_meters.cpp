@@ -51,6 +51,8 @@ void TarnwellEditor::timerCallback()
     if (fadingFitLineAlpha > 0.0f)
         fadingFitLineAlpha = std::max (0.0f, fadingFitLineAlpha - 0.035f);
 
+    keepTourOnceOnScreen();
+
     // A page nobody can see is not painted; the feeds above stay drained, so it is current when it shows.
     if (! isPageHidden())
         repaint();

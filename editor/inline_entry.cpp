@@ -171,6 +171,23 @@ void TarnwellEditor::textEditorEscapeKeyPressed (juce::TextEditor& field)
 
 void TarnwellEditor::textEditorFocusLost (juce::TextEditor& field)
 {
-    if (&field == inlineEditor.get())
-        closeInlineEditor (inlineEditorTarget != namingTarget);
+    if (&field != inlineEditor.get())
+        return;
+
+    // The focus left the program's windows (a host that takes it to its own window after each click, another
+    // program) or is back in the field: the field stays open and takes it again when the window gets it back.
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || focused == &field)
+        return;
+
+    closeInlineEditor (inlineEditorTarget != namingTarget);
+}
+
+void TarnwellEditor::focusGained (FocusChangeType cause)
+{
+    // A window that gets the focus back gives it to the component that had it when it went, or to the editor when
+    // the field asked for it while the window was without it. A click on the page keeps it: its press closes the
+    // field.
+    if (cause == focusChangedDirectly && inlineEditor != nullptr && inlineEditor->isShowing())
+        inlineEditor->grabKeyboardFocus();
 }

@@ -158,6 +158,8 @@ juce::AffineTransform TarnwellEditor::designTransform() const
 
 void TarnwellEditor::paint (juce::Graphics& g)
 {
+    keepTourOnceOnScreen();
+
     auto& context = g.getInternalContext();
     // Layers are kept in the software renderer's pixels; any other context gets every stroke.
     if (! pageLayers->enabled || typeid (context) != typeid (juce::LowLevelGraphicsSoftwareRenderer))

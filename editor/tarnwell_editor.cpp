@@ -5,8 +5,8 @@
 #include "editor/editor_palette.h"
 #include "editor/editor_settings.h"
 #include "editor/hand_text_cache.h"
-#include "editor/page_layers.h"
 #include "editor/page_geometry.h"
+#include "editor/page_layers.h"
 #include "editor/vellin_menu_look.h"
 #include "processor/tarnwell_processor.h"
 
@@ -105,9 +105,11 @@ TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
         });
     startPointerCheck->startTimer (timerIntervalMs);
 
+    // Armed for the first page of the process that reaches the screen (keepTourOnceOnScreen): a host may make an
+    // editor it never shows while it loads a session, and that one leaves the tour to the next.
     if (! tourStartedThisProcess && ! isTourSwitchedOff())
     {
-        tourStartedThisProcess = true;
+        tourArmedUnseen = true;
         tourStep = 0;
     }
 }

@@ -143,6 +143,8 @@ private:
     void textEditorReturnKeyPressed (juce::TextEditor& field) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& field) override;
     void textEditorFocusLost (juce::TextEditor& field) override;
+    // Hands the focus the window gets back to an open field.
+    void focusGained (FocusChangeType cause) override;
     // The text a value field opened with: left unchanged, it writes nothing, so a rounded value stays exact.
     juce::String inlineEditorOpeningText;
 
@@ -182,6 +184,9 @@ private:
     juce::Rectangle<float> getTourTargetArea() const;
     void drawTour (juce::Graphics& g);
     bool handleTourClick (juce::Point<float> p);
+    // The tour armed at construction stays with the first editor of the process whose page is on screen; an editor
+    // that another one beat there drops it. Run by every paint and tick until the page has been on screen.
+    void keepTourOnceOnScreen();
 
     // Test and benchmark views of the private state, one per concern.
     friend struct TarnwellEditorInspector;
@@ -218,6 +223,7 @@ private:
     // Tour.
     int tourStep = -1;
     bool tourDontShowAgain = false;
+    bool tourArmedUnseen = false; // armed by construction, the page not yet on screen
     juce::Rectangle<float> tourCardArea;
     juce::Rectangle<float> tourNextArea;
     juce::Rectangle<float> tourBackArea;
@@ -294,7 +300,7 @@ private:
     std::vector<float> fftData = std::vector<float> (8192, 0.0f);
     std::vector<float> spectrumDb = std::vector<float> (2048, -120.0f);
 
-    // Set by the first editor of the process that starts the tour; never cleared.
+    // Set by the first editor of the process that shows the tour on screen; never cleared.
     static bool tourStartedThisProcess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellEditor)

@@ -35,9 +35,22 @@ void writeTourOff (bool off)
 }
 } // namespace
 
+void TarnwellEditor::keepTourOnceOnScreen()
+{
+    if (! tourArmedUnseen || getPeer() == nullptr || isPageHidden())
+        return;
+
+    tourArmedUnseen = false;
+    if (tourStartedThisProcess)
+        tourStep = -1; // another editor of the process showed it first
+    else
+        tourStartedThisProcess = true;
+}
+
 void TarnwellEditor::startTour()
 {
     closeInlineEditor (false);
+    tourArmedUnseen = false;
     tourStep = 0;
     tourDontShowAgain = isTourSwitchedOff();
     if (isShowing())

@@ -1,6 +1,6 @@
 #pragma once
 
-// The pointer and the alt key of the X server, moved and pressed through the XTest extension (libX11 and libXtst,
+// The pointer and the keys of the X server, moved and pressed through the XTest extension (libX11 and libXtst,
 // loaded at run time), with the message loop run after each step so the windows see the events.
 #include "private_display.h"
 
@@ -26,6 +26,7 @@ struct FakePointer
     FakeMotion fakeMotion = nullptr;
     FakeButton fakeButton = nullptr;
     FakeKey fakeKey = nullptr;
+    KeysymToKeycode toKeycode = nullptr;
     unsigned int altKey = 0;
     juce::String whyNot;
 
@@ -38,7 +39,7 @@ struct FakePointer
             return;
         }
         auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto toKeycode = reinterpret_cast<KeysymToKeycode> (dlsym (x11, "XKeysymToKeycode"));
+        toKeycode = reinterpret_cast<KeysymToKeycode> (dlsym (x11, "XKeysymToKeycode"));
         closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
         flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
         fakeMotion = reinterpret_cast<FakeMotion> (dlsym (xtst, "XTestFakeMotionEvent"));
@@ -91,6 +92,19 @@ struct FakePointer
         fakeKey (display, altKey, down ? 1 : 0, 0);
         flush (display);
         pumpMessages (60);
+    }
+
+    // Keys pressed and released one after another, by their keysyms (Latin-1 characters are their own).
+    void type (const std::vector<unsigned long>& keysyms)
+    {
+        for (const auto keysym : keysyms)
+        {
+            const auto code = toKeycode (display, keysym);
+            fakeKey (display, code, 1, 0);
+            fakeKey (display, code, 0, 0);
+            flush (display);
+            pumpMessages (30);
+        }
     }
 
     // A left-button drag through the given screen points.

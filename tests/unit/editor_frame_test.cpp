@@ -1,4 +1,5 @@
 #include "editor_inspector.h"
+#include "tour_test_helpers.h"
 
 #include "editor/editor_settings.h"
 #include "editor/processor_readings.h"
@@ -126,19 +127,37 @@ TEST_F (EditorFrame, ResizingClosesTheInlineField)
     }
 }
 
-TEST_F (EditorFrame, TourArmsOncePerProcess)
+// The tour goes to the first editor of the process whose page is on screen. One made and dropped unseen (a host
+// loading a session) or painted only off screen leaves it; one made before but shown after drops it.
+TEST_F (EditorFrame, TourArmsOncePerProcessOnTheFirstPageOnScreen)
 {
     Inspector::resetTourFlag();
     {
-        TarnwellEditor first (processor);
-        EXPECT_EQ (Inspector::tourStep (first), 0);
-        EXPECT_FALSE (Inspector::tourDontShowAgain (first));
-        EXPECT_TRUE (Inspector::tourFlag());
+        TarnwellEditor unseen (processor);
+        EXPECT_EQ (Inspector::tourStep (unseen), 0);
+        EXPECT_FALSE (Inspector::tourDontShowAgain (unseen));
+        unseen.createComponentSnapshot (unseen.getLocalBounds());
+        EXPECT_FALSE (Inspector::tourFlag());
     }
+    auto shownLater = std::make_unique<TarnwellEditor> (processor);
+    EXPECT_EQ (Inspector::tourStep (*shownLater), 0);
+
+    TarnwellEditor shown (processor);
+    EXPECT_EQ (Inspector::tourStep (shown), 0); // before its first paint
+    showUntilOnScreen (shown);
+    EXPECT_TRUE (Inspector::tourFlag());
+    EXPECT_EQ (Inspector::tourStep (shown), 0);
+    EXPECT_FALSE (Inspector::tourDontShowAgain (shown));
+
+    showUntilOnScreen (*shownLater);
+    EXPECT_EQ (Inspector::tourStep (*shownLater), -1);
+    EXPECT_EQ (Inspector::tourStep (shown), 0);
+    shownLater.reset();
+
     TarnwellEditor second (processor);
     EXPECT_EQ (Inspector::tourStep (second), -1);
-    TarnwellEditor third (processor);
-    EXPECT_EQ (Inspector::tourStep (third), -1);
+    showUntilOnScreen (second);
+    EXPECT_EQ (Inspector::tourStep (second), -1);
 
     // Reading the flag wrote nothing.
     EXPECT_FALSE (editorSettingsFile().exists());

@@ -195,10 +195,15 @@ TEST_F (EntryField, EachWayOfLeavingCommitsOrDrops)
     const Event events[] = {
         { "return", true, true, key (juce::KeyPress::returnKey) },
         { "escape", false, false, key (juce::KeyPress::escapeKey) },
-        { "focus lost", true, false,
-          [] (EntryField& t, juce::TextEditor&)
+        { "focus taken by another window", true, false,
+          [] (EntryField&, juce::TextEditor&)
           {
-              t.editor->grabKeyboardFocus();
+              juce::Component other;
+              other.setWantsKeyboardFocus (true);
+              other.setBounds (0, 0, 40, 40);
+              other.addToDesktop (0);
+              other.setVisible (true);
+              other.grabKeyboardFocus();
               dispatchPendingMessages();
           } },
         { "click elsewhere", true, false,
@@ -258,6 +263,41 @@ TEST_F (EntryField, EachWayOfLeavingCommitsOrDrops)
             ADD_FAILURE() << "the naming box is still open";
         Probe::closeInlineEditor (*editor, false);
         dispatchPendingMessages();
+    }
+}
+
+// The window loses the focus and gets it back, as in a host that takes it to its own window after each click:
+// the field stays open, and the keys that follow reach it whether it had the focus when the window lost it or asked
+// for it while the window was without it (the window then gives it back to the editor).
+TEST_F (EntryField, TypingGoesOnAfterTheWindowLosesAndRegainsTheFocus)
+{
+    onDesktop();
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    for (const bool fieldHadFocus : { true, false })
+    {
+        SCOPED_TRACE (fieldHadFocus ? "the field had the focus" : "the editor had the focus");
+        setParameter (processor, "gain3", 0.0f);
+        if (! fieldHadFocus)
+        {
+            editor->grabKeyboardFocus();
+            peer->handleFocusLoss();
+        }
+        auto& field = openValue ("gain3", 2);
+        if (fieldHadFocus)
+            peer->handleFocusLoss();
+        dispatchPendingMessages();
+        ASSERT_EQ (Probe::field (*editor), &field);
+
+        peer->handleFocusGain();
+        EXPECT_TRUE (field.hasKeyboardFocus (false));
+        for (const auto c : juce::String ("+4.5"))
+            peer->handleKeyPress (0, c);
+        peer->handleKeyPress (juce::KeyPress::returnKey, 0);
+        dispatchPendingMessages();
+        EXPECT_EQ (Probe::field (*editor), nullptr);
+        EXPECT_FLOAT_EQ (value ("gain3"), 4.5f);
     }
 }
 

@@ -7,6 +7,7 @@ struct TourProbe
 {
     static int& step (TarnwellEditor& e) { return e.tourStep; }
     static bool& dontShowAgain (TarnwellEditor& e) { return e.tourDontShowAgain; }
+    static bool armedUnseen (const TarnwellEditor& e) { return e.tourArmedUnseen; }
     static juce::Rectangle<float> card (const TarnwellEditor& e) { return e.tourCardArea; }
     static juce::Rectangle<float> next (const TarnwellEditor& e) { return e.tourNextArea; }
     static juce::Rectangle<float> back (const TarnwellEditor& e) { return e.tourBackArea; }

@@ -134,6 +134,7 @@ TEST_F (TourSettings, SecondEditorStartsNoTourButTipsDoes)
     {
         TarnwellEditor first (processor);
         ASSERT_EQ (TourProbe::step (first), 0);
+        showUntilOnScreen (first);
         drawTourAlone (first);
         click (first, TourProbe::skip (first).getCentre());
         EXPECT_EQ (TourProbe::step (first), -1);

@@ -2,6 +2,7 @@
 
 // Shared by the tour tests: an editor with its card drawn, and a look at the pixels of the drawing.
 #include "editor_inspector.h"
+#include "entry_probe.h"
 #include "tour_probe.h"
 
 #include "editor/editor_palette.h"
@@ -16,6 +17,18 @@ inline juce::Image drawTourAlone (TarnwellEditor& editor)
     g.fillAll (pageColour);
     TourProbe::draw (editor, g);
     return image;
+}
+
+// The editor in a desktop window, the message loop run until its page has been on screen (at most 2 s): the first
+// page of the process there keeps the tour its construction armed.
+inline void showUntilOnScreen (TarnwellEditor& editor)
+{
+    showEditorOnDesktop (editor);
+    for (int i = 0; i < 100 && TourProbe::armedUnseen (editor); ++i)
+    {
+        juce::Thread::sleep (20);
+        dispatchPendingMessages();
+    }
 }
 
 // How many pixels of an area pass a test of their colour.
