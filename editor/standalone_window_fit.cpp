@@ -29,7 +29,9 @@ void StandaloneWindowFit::componentParentHierarchyChanged (juce::Component& comp
     if (&component != &editor || shown)
         return;
     auto* topLevel = editor.getTopLevelComponent();
-    watch (topLevel != &editor ? topLevel : nullptr);
+    // Put into a window already on the screen: it was fitted, or not, when it first showed.
+    shown = topLevel->isOnDesktop() && topLevel->isVisible();
+    watch (topLevel != &editor && ! shown ? topLevel : nullptr);
 }
 
 void StandaloneWindowFit::componentVisibilityChanged (juce::Component& component)
@@ -38,6 +40,7 @@ void StandaloneWindowFit::componentVisibilityChanged (juce::Component& component
     if (&component != window.getComponent() || ! component.isVisible() || ! component.isOnDesktop() || shown)
         return;
     shown = true;
+    watch (nullptr);
     fit (component);
 }
 
