@@ -2,7 +2,7 @@
 // meters), and of one tick with the page painted into an image at the design size and at the largest size: with
 // only the analyser and meters moving, with a dot dragged, and drawn afresh without kept layers.
 #include "bench/bench_registry.h"
-#include "editor/page_layers.h"
+#include "bench/layer_bench_access.h"
 #include "editor/tarnwell_editor.h"
 #include "processor/tarnwell_processor.h"
 
@@ -23,12 +23,6 @@ struct MeterBenchAccess
         g.reduceClipRegion (juce::Rectangle<int> (92, 78, 858, 320));
         e.drawAnalyser (g);
     }
-};
-
-struct LayerBenchAccess
-{
-    static void keepLayers (TarnwellEditor& e, bool keep) { e.pageLayers->enabled = keep; }
-    static size_t layerBytes (const TarnwellEditor& e) { return e.pageLayers->imageBytes(); }
 };
 
 namespace

@@ -1,12 +1,15 @@
 #include "bench/bench_registry.h"
+#include "bench/layer_bench_access.h"
 #include "editor/tarnwell_editor.h"
 #include "processor/tarnwell_processor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
-// Thread CPU time of one full paint of the page into an image with the software renderer.
+// Thread CPU time of one full paint of the page into an image with the software renderer: the whole page drawn
+// afresh (kept layers off), and for comparison the same unchanged page painted again from its kept layers.
 namespace
 {
 constexpr int warmUpPaints = 5;
@@ -51,6 +54,31 @@ void setMixedBands (TarnwellProcessor& p)
     set (p, "slope7", 4.0f);
 }
 
+void printFigures (const char* name, const char* kind, std::vector<double> ms)
+{
+    std::sort (ms.begin(), ms.end());
+    const auto at = [&] (double share) { return ms[(size_t)std::floor (share * (double)(ms.size() - 1))]; };
+    std::printf ("%s%s min: %.2f ms\n", name, kind, ms.front());
+    std::printf ("%s%s median: %.2f ms\n", name, kind, at (0.5));
+    std::printf ("%s%s p90: %.2f ms\n", name, kind, at (0.9));
+    std::printf ("%s%s max: %.2f ms\n", name, kind, ms.back());
+    std::fflush (stdout);
+}
+
+std::vector<double> timePaints (TarnwellEditor& editor, juce::Image& image)
+{
+    std::vector<double> ms;
+    for (int run = 0; run < warmUpPaints + timedPaints; ++run)
+    {
+        juce::Graphics g (image);
+        const auto started = threadCpuSeconds();
+        editor.paintEntireComponent (g, false);
+        if (run >= warmUpPaints)
+            ms.push_back ((threadCpuSeconds() - started) * 1000.0);
+    }
+    return ms;
+}
+
 void runScenario (const char* name, int width, bool mixed)
 {
     TarnwellProcessor processor;
@@ -64,22 +92,10 @@ void runScenario (const char* name, int width, bool mixed)
     editor.setSize (width, height);
     juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 
-    std::vector<double> ms;
-    for (int run = 0; run < warmUpPaints + timedPaints; ++run)
-    {
-        juce::Graphics g (image);
-        const auto started = threadCpuSeconds();
-        editor.paintEntireComponent (g, false);
-        if (run >= warmUpPaints)
-            ms.push_back ((threadCpuSeconds() - started) * 1000.0);
-    }
-
-    std::sort (ms.begin(), ms.end());
-    const auto at = [&] (double share) { return ms[(size_t)std::floor (share * (double)(ms.size() - 1))]; };
-    std::printf ("%s min: %.2f ms\n", name, ms.front());
-    std::printf ("%s median: %.2f ms\n", name, at (0.5));
-    std::printf ("%s p90: %.2f ms\n", name, at (0.9));
-    std::printf ("%s max: %.2f ms\n", name, ms.back());
+    LayerBenchAccess::keepLayers (editor, false);
+    printFigures (name, "", timePaints (editor, image));
+    LayerBenchAccess::keepLayers (editor, true);
+    printFigures (name, " kept page", timePaints (editor, image));
 }
 
 const BenchRegistrar defaultSmall ("paint default 980x770", [] { runScenario ("paint default 980x770", 980, false); });

@@ -7,6 +7,8 @@
 #include "editor/hand_text_cache.h"
 #include "editor/page_geometry.h"
 #include "editor/page_layers.h"
+#include "editor/page_size.h"
+#include "editor/standalone_window_fit.h"
 #include "editor/vellin_menu_look.h"
 #include "processor/tarnwell_processor.h"
 
@@ -18,8 +20,6 @@ bool TarnwellEditor::tourStartedThisProcess = false;
 namespace
 {
 constexpr int defaultWidth = 800;
-constexpr int minWidth = 490, minHeight = 385;
-constexpr int maxWidth = 1960, maxHeight = 1540;
 constexpr int timerIntervalMs = 33;
 
 int saturatingInt (double value) noexcept
@@ -84,14 +84,16 @@ TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
     const auto storedWidth = state.isValid() ? (int)state.getProperty ("editorWidth", defaultWidth) : defaultWidth;
 
     pageConstrainer = std::make_unique<PageConstrainer>();
-    pageConstrainer->setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    pageConstrainer->setSizeLimits (PageSize::minWidth, PageSize::minHeight, PageSize::maxWidth, PageSize::maxHeight);
     pageConstrainer->setFixedAspectRatio ((double)PageGeometry::designWidth / (double)PageGeometry::designHeight);
     setResizable (true, true);
     setConstrainer (pageConstrainer.get());
 
-    const auto width = juce::jlimit (minWidth, maxWidth, storedWidth);
-    const auto height = juce::roundToInt ((float)width * PageGeometry::designHeight / PageGeometry::designWidth);
-    setSize (width, height);
+    const auto width = juce::jlimit (PageSize::minWidth, PageSize::maxWidth, storedWidth);
+    setSize (width, PageSize::heightForWidth (width));
+    // A host offers its own size; the Standalone's window is fitted to the screen when it first shows.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        standaloneWindowFit = std::make_unique<StandaloneWindowFit> (*this);
 
     startTimer (timerIntervalMs);
     setWantsKeyboardFocus (true);
@@ -132,9 +134,10 @@ void TarnwellEditor::resized()
     offsetX = (w - PageGeometry::designWidth * scale) * 0.5f;
     offsetY = (h - PageGeometry::designHeight * scale) * 0.5f;
 
+    // The width of the page as shown, so that the next editor opens at the page the user had.
     auto& state = processor.parameters.state;
     if (state.isValid())
-        state.setProperty ("editorWidth", getWidth(), nullptr);
+        state.setProperty ("editorWidth", PageSize::shownPageWidth (getWidth(), getHeight()), nullptr);
 
     closeInlineEditor (inlineEditorTarget != "#preset");
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class StandaloneWindowFit;
 class TarnwellProcessor;
 struct PageLayerInputs;
 
@@ -279,6 +280,8 @@ private:
     // Frame.
     TarnwellProcessor& processor;
     std::unique_ptr<juce::ComponentBoundsConstrainer> pageConstrainer;
+    // In the Standalone: fits the window into its display as it is first shown (standalone_window_fit.h).
+    std::unique_ptr<StandaloneWindowFit> standaloneWindowFit;
     juce::Typeface::Ptr handTypeface;
     float scale = 1.0f;
     float offsetX = 0.0f;

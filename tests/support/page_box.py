@@ -29,14 +29,15 @@ def main(argv):
     rows = [screen.rgb_row(y, x0, w) for y in range(y0, y0 + h)]
     pixel = lambda x, y: rows[y][3 * x:3 * x + 3]
 
-    ruled_rows = [y for y in range(h) if sum(is_ruled(pixel(x, y)) for x in range(0, w, 2)) > w // 8]
+    ruled_rows = [y for y in range(h) if sum(is_ruled(pixel(x, y)) for x in range(0, w, 8)) > w // 32]
     if not ruled_rows:
         print("no ruled lines found")
         return 1
     y = ruled_rows[len(ruled_rows) // 2]
     ruled_x = [x for x in range(w) if is_ruled(pixel(x, y))]
     left, right = ruled_x[0], ruled_x[-1] + 1
-    margin_cols = [x for x in range(max(0, left - 2), min(w, left + 4))
+    # The margin line lies under the ruled lines' left end; at twice the design size it is over 3 pixels wide.
+    margin_cols = [x for x in range(max(0, left - 6), min(w, left + 4))
                    if sum(is_margin(pixel(x, yy)) for yy in range(0, h, 4)) > 4]
     if not margin_cols:
         print("no margin line found")
@@ -46,16 +47,21 @@ def main(argv):
     top, bottom = margin_y[0], margin_y[-1] + 1
     left = min(left, column)
 
+    # Pixels outside the box, a run at a time: a run of the plain page colour needs no look at each pixel.
+    plain = bytes(PAGE) * w
+
+    def off_in(yy, start, end):
+        if start >= end or rows[yy][3 * start:3 * end] == plain[:3 * (end - start)]:
+            return 0
+        return sum(max(abs(a - b) for a, b in zip(pixel(x, yy), PAGE)) > 6 for x in range(start, end))
+
     off = 0
     for yy in range(h):
-        for x in range(w):
-            if left - 1 <= x <= right and top - 1 <= yy <= bottom:  # edge pixels blend with the page
-                continue
-            if x >= w - 18 and yy >= h - 18:
-                continue
-            p = pixel(x, yy)
-            if max(abs(a - b) for a, b in zip(p, PAGE)) > 6:
-                off += 1
+        end = w - 18 if yy >= h - 18 else w  # the corner resizer
+        if top - 1 <= yy <= bottom:  # edge pixels blend with the page
+            off += off_in(yy, 0, min(end, max(0, left - 1))) + off_in(yy, min(end, right + 1), end)
+        else:
+            off += off_in(yy, 0, end)
     print(x0 + left, y0 + top, x0 + right, y0 + bottom, off)
     return 0
 

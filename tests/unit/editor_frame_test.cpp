@@ -2,6 +2,7 @@
 #include "tour_test_helpers.h"
 
 #include "editor/editor_settings.h"
+#include "editor/page_size.h"
 #include "editor/processor_readings.h"
 #include "editor/vellin_menu_look.h"
 
@@ -89,7 +90,7 @@ TEST_F (EditorFrame, TransformCentresThePageInOddWindows)
     EXPECT_NEAR (Inspector::scale (e), 0.64935064f, 1e-6f);
     EXPECT_NEAR (Inspector::offsetX (e), 181.81818f, 1e-3f);
     EXPECT_NEAR (Inspector::offsetY (e), 0.0f, 1e-3f);
-    EXPECT_EQ ((int)processor.parameters.state.getProperty ("editorWidth"), 1000);
+    EXPECT_EQ ((int)processor.parameters.state.getProperty ("editorWidth"), 636); // the page's width
 
     editor.setSize (980, 900);
     EXPECT_FLOAT_EQ (Inspector::scale (e), 1.0f);
@@ -109,6 +110,65 @@ TEST_F (EditorFrame, TransformCentresThePageInOddWindows)
     EXPECT_EQ (huge.getX(), std::numeric_limits<int>::min());
     EXPECT_EQ (huge.getWidth(), std::numeric_limits<int>::max());
     EXPECT_EQ (editor.toScreen ({ 0.0f, 0.0f, 1.0e12f, 10.0f }).getRight(), std::numeric_limits<int>::max());
+}
+
+// A window of another shape letterboxes the page; the stored width is the page's, so the next editor opens at the
+// page the user saw. A window at the page's own shape stores its own width, whatever the rounding of its height.
+TEST_F (EditorFrame, StoresTheWidthOfThePageAsShown)
+{
+    struct Case
+    {
+        int width, height, stored;
+    };
+    const Case cases[] = {
+        { 800, 629, 800 },   { 497, 390, 497 },  { 1960, 1540, 1960 }, { 1000, 500, 636 },   { 2040, 1472, 1873 },
+        { 1952, 936, 1191 }, { 892, 1136, 892 }, { 1200, 700, 891 },   { 3000, 3000, 1960 }, { 600, 300, 490 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        float shownScale = 0.0f;
+        {
+            TarnwellEditor editor (processor);
+            editor.setSize (c.width, c.height);
+            shownScale = Inspector::scale (Inspector::asConst (editor));
+        }
+        EXPECT_EQ ((int)processor.parameters.state.getProperty ("editorWidth"), c.stored);
+
+        TarnwellEditor next (processor);
+        EXPECT_EQ (next.getWidth(), c.stored);
+        EXPECT_EQ (next.getHeight(), PageSize::heightForWidth (c.stored));
+        EXPECT_EQ ((int)processor.parameters.state.getProperty ("editorWidth"), c.stored);
+        const bool withinLimits = c.stored > PageSize::minWidth && c.stored < PageSize::maxWidth;
+        if (withinLimits) // the same page, to the pixel
+        {
+            EXPECT_NEAR (Inspector::scale (Inspector::asConst (next)) * 980.0f, shownScale * 980.0f, 0.5f);
+        }
+    }
+}
+
+// The widest page within the limits that fits an area: the area holds it, and one pixel wider would not fit.
+TEST (PageSizeRules, TheWidestPageThatFitsAnArea)
+{
+    struct Case
+    {
+        int areaWidth, areaHeight, width;
+    };
+    for (const auto& c : { Case{ 1272, 960, 1222 }, Case{ 1272, 2000, 1272 }, Case{ 1970, 1536, 1955 },
+                           Case{ 5000, 5000, 1960 }, Case{ 100, 100, 490 }, Case{ 980, 770, 980 } })
+        EXPECT_EQ (PageSize::widthFittingArea (c.areaWidth, c.areaHeight), c.width)
+            << c.areaWidth << "x" << c.areaHeight;
+
+    for (int h = PageSize::minHeight; h <= PageSize::maxHeight + 40; h += 7)
+        for (int w = PageSize::minWidth; w <= PageSize::maxWidth + 40; w += 13)
+        {
+            const auto width = PageSize::widthFittingArea (w, h);
+            ASSERT_TRUE (width <= w && PageSize::heightForWidth (width) <= h) << w << "x" << h;
+            const auto wider = width + 1;
+            ASSERT_TRUE (wider > PageSize::maxWidth || wider > w || PageSize::heightForWidth (wider) > h)
+                << w << "x" << h;
+        }
 }
 
 TEST_F (EditorFrame, ResizingClosesTheInlineField)
