@@ -86,11 +86,18 @@ void JackWatch::keepChosenSetup (juce::AudioIODeviceType& jack)
     if (current == nullptr || (chosenSetup != nullptr && current->isEquivalentTo (chosenSetup.get(), true)))
         return;
 
-    // Choosing JACK while no server runs leaves a setup without devices: the user's devices stay the chosen ones.
+    if (namesJackDevice (current.get()))
+        jackSetup = std::make_unique<juce::XmlElement> (*current);
+
+    // Choosing JACK while no server runs gives a setup without devices: the last JACK devices stay the chosen ones.
     const auto jackWithoutDevice =
         current->getStringAttribute ("deviceType") == jackTypeName && ! namesJackDevice (current.get());
-    if (jackWithoutDevice && namesJackDevice (chosenSetup.get()) && listedClients (jack).isEmpty())
+    if (jackWithoutDevice && jackSetup != nullptr && listedClients (jack).isEmpty())
+    {
+        if (chosenSetup == nullptr || ! chosenSetup->isEquivalentTo (jackSetup.get(), true))
+            chosenSetup = std::make_unique<juce::XmlElement> (*jackSetup);
         return;
+    }
 
     chosenSetup = std::move (current);
 }

@@ -36,7 +36,7 @@ private:
 
     juce::StandalonePluginHolder& holder;
     std::function<void (const juce::String&)> showNotice;
-    std::unique_ptr<juce::XmlElement> chosenSetup;
+    std::unique_ptr<juce::XmlElement> chosenSetup, jackSetup;
     juce::StringArray clientsTried;
     juce::Component::SafePointer<juce::Component> settingsDialog;
     juce::String notice;

@@ -74,6 +74,29 @@ expect_flat_sine() {
     }' || fail "the sine does not pass unchanged"
 }
 
+# Opens Options > Audio/MIDI Settings... and chooses device types in its type box, one after another, with the
+# keys of the box's menu: choose_device_types Up Down (ALSA sits above JACK), then closes the dialog.
+choose_device_types() {
+    local dialog info dx dy
+    measure_window
+    xdotool mousemove $((win_x + 35)) $((win_y + 17)) click 1
+    sleep 0.5
+    xdotool mousemove $((win_x + 110)) $((win_y + 27)) click 1
+    dialog=$(find_window '^Audio/MIDI Settings$' 50)
+    [ -n "$dialog" ] || fail "the settings dialog did not open"
+    info=$(xwininfo -id "$dialog")
+    dx=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+    dy=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+    for key in "$@"; do
+        xdotool mousemove $((dx + 300)) $((dy + 62)) click 1
+        sleep 0.4
+        xdotool key "$key" Return
+        sleep 0.6
+    done
+    xdotool key Escape
+    sleep 0.3
+}
+
 expect_saved_jack_setup() {
     [ "$(saved_audio_setup deviceType)" = JACK ] || fail "the saved setup no longer names JACK"
     [ "$(saved_audio_setup audioOutputDeviceName)" = system ] || fail "the saved setup lost its JACK output"
@@ -103,8 +126,16 @@ expect_flat_sine
 quit_app
 expect_saved_jack_setup
 
-# A start with no server, then the server starts.
+# A start with no server: the type chosen again as ALSA and then JACK in the dialog, which finds no JACK clients,
+# does not replace the saved devices.
 stop_jack_server
+start_app
+wait_for_notice shown standalone_jack_server_missing "$(now_ms)"
+choose_device_types Up Down
+quit_app
+expect_saved_jack_setup
+
+# A start with no server, then the server starts.
 started=$(now_ms)
 start_app
 wait_for_notice shown standalone_jack_server_missing "$started"
