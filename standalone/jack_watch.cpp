@@ -33,8 +33,12 @@ JackWatch::~JackWatch()
     stopTimer();
 }
 
-std::unique_ptr<juce::XmlElement> JackWatch::setupToSave() const
+std::unique_ptr<juce::XmlElement> JackWatch::setupToSave()
 {
+    // A choice made since the last tick counts as well.
+    if (auto* jack = findJackType())
+        keepChosenSetup (*jack);
+
     const auto current = holder.deviceManager.createStateXml();
     if (chosenSetup == nullptr || (current != nullptr && current->isEquivalentTo (chosenSetup.get(), true)))
         return {};

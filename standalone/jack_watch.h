@@ -21,7 +21,7 @@ public:
 
     // The setup to save in place of the device manager's own one, or null when that one is right: a choice of
     // JACK made while no server ran names no device and would replace the user's devices.
-    std::unique_ptr<juce::XmlElement> setupToSave() const;
+    std::unique_ptr<juce::XmlElement> setupToSave();
 
     static constexpr int pollMs = 500;
 

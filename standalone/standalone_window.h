@@ -14,7 +14,7 @@ public:
     ~StandaloneWindow() override;
 
     // See JackWatch::setupToSave.
-    std::unique_ptr<juce::XmlElement> audioSetupToSave() const { return jackWatch->setupToSave(); }
+    std::unique_ptr<juce::XmlElement> audioSetupToSave() { return jackWatch->setupToSave(); }
 
     juce::BorderSize<int> getContentComponentBorder() const override;
     void resized() override;
