@@ -2,8 +2,8 @@
 # The Standalone follows its JACK server (dummy backend, private name) without the settings dialog: when the server
 # stops while a sine flows, a notice strip shows under the title bar; when it starts again, the ports, the sine
 # through the flat page and the window come back. A start with no server shows the notice too and plays once the
-# server starts; the saved setup still names the JACK devices after each quit. Prints the time to notice and the
-# time to come back.
+# server starts; choosing ALSA and then JACK in the dialog while no server runs does not replace the saved devices,
+# and the saved setup still names the JACK devices after each quit. Prints the time to notice and to come back.
 # $1: the Standalone program; $QUILLORY_JACK_PROBE: the probe client.
 set -euo pipefail
 
@@ -112,11 +112,11 @@ rest_h=$win_h
 "$probe" --sine 1000 --level -20 --seconds 6 --settle 1 >/dev/null &
 feeding=$!
 sleep 1
-stopped=$(now_ms)
 stop_jack_server
+stopped=$(now_ms)
 wait "$feeding" || true
 wait_for_notice shown standalone_jack_server_stopped "$stopped"
-echo "time to notice the stopped server: $waited ms"
+echo "time to notice the stopped server (from its exit): $waited ms"
 restarted=$(now_ms)
 start_jack_server 48000 512
 wait_for_ports "$restarted"
@@ -130,7 +130,7 @@ expect_saved_jack_setup
 # does not replace the saved devices.
 stop_jack_server
 start_app
-wait_for_notice shown standalone_jack_server_missing "$(now_ms)"
+wait_for_notice shown standalone_jack_server_before_dialog "$(now_ms)"
 choose_device_types Up Down
 quit_app
 expect_saved_jack_setup
