@@ -3,7 +3,8 @@
    time as "fed_db=... out1_db=... out2_db=...".
    Usage: quillory_jack_probe [--client Quillory] [--sine HZ | --noise white|pink] [--level DBFS]
                               [--seconds S] [--settle S]
-   --level is the sine's peak level, or the noise's RMS level; the program ends after --seconds or on SIGTERM. */
+   --level is the sine's peak level, or the noise's RMS level; the program ends after --seconds, on SIGTERM, or
+   with exit code 4 when the server stops. */
 #include <jack/jack.h>
 
 #include <math.h>
@@ -44,11 +45,19 @@ typedef struct
 } Probe;
 
 static volatile sig_atomic_t stopRequested = 0;
+static volatile sig_atomic_t serverGone = 0;
 
 static void requestStop (int signalNumber)
 {
     (void)signalNumber;
     stopRequested = 1;
+}
+
+/* The server stopped: the client is gone, and the program ends without talking to it again. */
+static void serverShutDown (void* arg)
+{
+    (void)arg;
+    serverGone = 1;
 }
 
 /* Prints the message on stderr and gives the exit code back. */
@@ -225,6 +234,7 @@ int main (int argc, char** argv)
     signal (SIGTERM, requestStop);
     signal (SIGINT, requestStop);
     jack_set_process_callback (client, process, &p);
+    jack_on_shutdown (client, serverShutDown, NULL);
     if (jack_activate (client) != 0)
         return complain (1, "could not activate the client");
 
@@ -235,8 +245,10 @@ int main (int argc, char** argv)
             return complain (3, "could not connect to %s", target);
     }
 
-    while (! stopRequested && p.frames < p.capacity)
+    while (! stopRequested && ! serverGone && p.frames < p.capacity)
         usleep (10000);
+    if (serverGone)
+        return complain (4, "the JACK server stopped");
     jack_deactivate (client);
 
     const jack_nframes_t from = (jack_nframes_t)(settle * rate);
