@@ -434,7 +434,7 @@ using OutsideXml = DamagedPresetFolder;
 // Texts the framework's reader would read past the end of (or, through a declared entity, never finish), and texts
 // that end inside a reference the reader stops at: a state block of any of them leaves the state as it was, and a
 // preset file of any of them, found in the folder as the preset menu finds it, is unreadable and stays on disk.
-TEST_F (OutsideXml, TextsThatEndInsideAReferenceAreRefused)
+TEST_F (OutsideXml, CutReferencesAndEndlessEntitiesAreRefused)
 {
     const char* const texts[] = {
         "<T>&#x", // the whole text of a 14-byte state block
