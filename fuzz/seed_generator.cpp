@@ -29,6 +29,49 @@ juce::String dictionaryEntry (const juce::String& word)
     return "\"" + escaped + "\"\n";
 }
 
+// The reader's constructs: references (whole, cut short, in both letter cases), comments, CDATA, instructions,
+// document types with entity declarations, and the marks of tags and attributes.
+juce::StringArray xmlWords()
+{
+    return { "&#x",
+             "&#X",
+             "&#",
+             "&#x41;",
+             "&#65;",
+             "&#x0;",
+             "&#xFFFFFFFF;",
+             "&#999999999999;",
+             "&amp;",
+             "&lt;",
+             "&gt;",
+             "&quot;",
+             "&apos;",
+             "&amp",
+             "&lt",
+             "&",
+             ";",
+             "<!--",
+             "-->",
+             "<![CDATA[",
+             "]]>",
+             "<?",
+             "?>",
+             "<!DOCTYPE",
+             "<!DOCTYPE Tarnwell [",
+             "]>",
+             "<!ENTITY",
+             "SYSTEM",
+             "%",
+             "<",
+             ">",
+             "</",
+             "/>",
+             "=\"",
+             "\"",
+             "'",
+             "\r\n" };
+}
+
 juce::StringArray commonWords (TarnwellProcessor& processor)
 {
     juce::StringArray words{ "Tarnwell",
@@ -52,20 +95,13 @@ juce::StringArray commonWords (TarnwellProcessor& processor)
                              "editorWidth",
                              "v",
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-                             "<!DOCTYPE",
-                             "<![CDATA[",
-                             "]]>",
-                             "<!--",
-                             "-->",
-                             "&amp;",
-                             "&#x",
-                             "&#",
                              "base64:",
                              "nan",
                              "-inf",
                              "1e39",
                              "-0.0",
                              "4294967296" };
+    words.addArray (xmlWords());
     for (auto* p : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             words.addIfNotAlreadyThere (ranged->getParameterID());

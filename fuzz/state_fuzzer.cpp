@@ -18,9 +18,12 @@ juce::String blockText (const uint8_t* data, size_t size)
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 8), juce::jmin (length, (int)size - 8));
 }
 
-// A block is taken when its text is XML whose root is "Tarnwell" in any letter case: that root, or null.
+// A block is taken when its text is XML whose root is "Tarnwell" in any letter case: that root, or null. Text the
+// parser would read past the end of is refused before it gets there.
 std::unique_ptr<juce::XmlElement> acceptableRoot (const juce::String& text)
 {
+    if (::mayReadPastXmlText (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return {};
     auto xml = juce::XmlDocument::parse (text);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Tarnwell"))
         return {};

@@ -68,6 +68,80 @@ bool mayHangXmlParser (const juce::String& text)
     }
 }
 
+namespace
+{
+bool startsWith (const char* p, const char* end, const char* word) noexcept
+{
+    for (; *word != 0; ++p, ++word)
+        if (p == end || *p != *word)
+            return false;
+    return true;
+}
+
+// The parser ends a hexadecimal reference ("&#x41;") at the first character that is no hex digit, or at the ninth
+// digit, and steps over that character: when the text ends first, it steps over the terminating zero and reads on
+// through whatever memory follows (in text up to a '<', '&' or zero, in a value up to its quote). Every other
+// construct, and every other reference, stops at the zero. No well-formed text ends inside a reference, so the end is
+// checked wherever the reference stands.
+bool endsInsideHexReference (const char* bytes, std::size_t size) noexcept
+{
+    std::size_t digits = 0;
+    while (digits < size && digits <= 8 &&
+           juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char)bytes[size - 1 - digits]) >= 0)
+        ++digits;
+    if (digits > 8 || size - digits < 3)
+        return false;
+    const auto* const reference = bytes + size - digits - 3;
+    return reference[0] == '&' && reference[1] == '#' && (reference[2] == 'x' || reference[2] == 'X');
+}
+
+// The parser expands an entity declared in the document type by reading its text again, as a text of its own: a
+// reference cut off at that text's end steps past it, a reference to the entity itself recurses without end, and the
+// expansion of references inside the declared text can repeat without end. None of this happens to a declared text
+// without '&', and every declared text lies inside the document type ("<!DOCTYPE" up to the '>' that closes it,
+// counting '<' and '>' as the parser does). So a document type that holds a declaration ("<!", whatever letters the
+// parser's case-blind match takes for "ENTITY") and a '&' is refused, wherever it stands.
+bool declaresEntitiesWithReferences (const char* bytes, std::size_t size) noexcept
+{
+    const auto* const end = bytes + size;
+    for (const auto* p = bytes; p < end;)
+    {
+        if (! startsWith (p, end, "<!DOCTYPE"))
+        {
+            ++p;
+            continue;
+        }
+        // A document type inside this one ends inside it too: the search goes on after this one's end.
+        bool declares = false, refers = false;
+        int depth = 1;
+        for (p += 9; p < end && depth > 0; ++p)
+        {
+            if (*p == '<')
+            {
+                ++depth;
+                declares = declares || startsWith (p, end, "<!");
+            }
+            else if (*p == '>')
+            {
+                --depth;
+            }
+            refers = refers || *p == '&';
+        }
+        if (declares && refers)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool mayReadPastXmlText (const char* bytes, std::size_t size) noexcept
+{
+    for (std::size_t i = 0; i < size; ++i)
+        if (bytes[i] == 0)
+            size = i;
+    return endsInsideHexReference (bytes, size) || declaresEntitiesWithReferences (bytes, size);
+}
+
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* bytes, std::size_t size)
 {
     if (size >= 3 && (std::uint8_t)bytes[0] == 0xef && (std::uint8_t)bytes[1] == 0xbb && (std::uint8_t)bytes[2] == 0xbf)
@@ -79,7 +153,8 @@ std::unique_ptr<juce::XmlElement> parseOutsideXml (const char* bytes, std::size_
     for (std::size_t i = 0; i < size; ++i)
         if (bytes[i] == 0)
             size = i;
-    if (size > (std::size_t)std::numeric_limits<int>::max() || ! isStrictUtf8 (bytes, size))
+    if (size > (std::size_t)std::numeric_limits<int>::max() || ! isStrictUtf8 (bytes, size) ||
+        mayReadPastXmlText (bytes, size))
         return {};
 
     const auto text = juce::String::fromUTF8 (bytes, (int)size);

@@ -311,6 +311,7 @@ TEST (CoreHost, BadStateBlocksAreIgnored)
     {
         const char* what;
         juce::MemoryBlock chunk;
+        bool hostReadsIt = true; // false: the framework's hosting side, which reads such bytes itself, cannot take it
     };
     const Case cases[] = {
         { "empty", {} },
@@ -323,6 +324,13 @@ TEST (CoreHost, BadStateBlocksAreIgnored)
         { "truncated", truncated },
         { "wrong root tag", rawBlock ("VC2!", 60, "<TarnwellPreset gain3=\"7.5\" pen=\"black\"/>") },
         { "random bytes", juce::MemoryBlock ("\x7f\x45\x4c\x46\x02\x01\x01\x00\xff\xfe\x00\x01garbage", 20) },
+        { "text ending inside a reference", juce::MemoryBlock ("VC2!\x06\x00\x00\x00<T>&#x", 14), false },
+        { "state ending inside a reference", rawBlock ("VC2!", 26, "<Tarnwell pen=\"black\">&#x4"), false },
+        { "entity that holds itself",
+          rawBlock ("VC2!", 98,
+                    "<!DOCTYPE Tarnwell [<!ENTITY a \"\" > <!ENTITY b \"\" > <!ENTITY e "
+                    "\"<a>&e;\">]><Tarnwell>&e;</Tarnwell>"),
+          false },
     };
 
     Vst3Host host;
@@ -348,7 +356,8 @@ TEST (CoreHost, BadStateBlocksAreIgnored)
     ASSERT_NE (instance, nullptr);
     const auto before = savedTree (*instance);
     for (const auto& c : cases)
-        instance->setStateInformation (c.chunk.getData(), (int)c.chunk.getSize());
+        if (c.hostReadsIt)
+            instance->setStateInformation (c.chunk.getData(), (int)c.chunk.getSize());
     EXPECT_TRUE (savedTree (*instance)->isEquivalentTo (before.get(), false));
 
     // The same tag in other letter case is a good block.

@@ -409,3 +409,132 @@ TEST_F (DamagedPresetFolder, InterruptedSaveLeavesTheOldPreset)
     ASSERT_TRUE (processor.loadUserPresetFile (saved));
     EXPECT_FLOAT_EQ (real (processor, "gain3"), -7.0f);
 }
+
+namespace
+{
+// A saved-state block around text as a host keeps it: magic, little-endian length, the text's bytes and no more.
+juce::MemoryBlock stateBlockOf (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int)text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return out.getMemoryBlock();
+}
+
+// Texts with the root in place of "R": the state's root, then the preset's.
+juce::String withRoot (const char* text, const char* root)
+{
+    return juce::String::fromUTF8 (text).replace ("R", root);
+}
+
+using OutsideXml = DamagedPresetFolder;
+} // namespace
+
+// Texts the framework's reader would read past the end of (or, through a declared entity, never finish), and texts
+// that end inside a reference the reader stops at: a state block of any of them leaves the state as it was, and a
+// preset file of any of them, found in the folder as the preset menu finds it, is unreadable and stays on disk.
+TEST_F (OutsideXml, CutReferencesAndEndlessEntitiesAreRefused)
+{
+    const char* const texts[] = {
+        "<T>&#x", // the whole text of a 14-byte state block
+        "<R>&#x",
+        "<R>&#X1f",
+        "<R pen=\"black\">a &#x12345678",
+        "<R pen=\"&#x",
+        "<R pen='&#x4",
+        "<R>&amp;&#x",
+        "<R>&&#x3",
+        "<R/>&#x",
+        "<R>&#",
+        "<R>&#12",
+        "<R pen=\"&#12",
+        "<R>&amp",
+        "<R pen=\"&amp",
+        // Declared entities, whose text the reader reads again: a reference cut off at that text's end, a reference
+        // to the entity itself, and references the reader expands again and again.
+        "<!DOCTYPE R [<!ENTITY e \"<a>&#x\">]><R>&e;</R>",
+        "<!DOCTYPE R [<!ENTITY a \"\" > <!ENTITY b \"\" > <!ENTITY e \"<a>&e;\">]><R>&e;</R>",
+        "<!DOCTYPE R [<!entity e \"<a>;&#x\">]><R>&e;</R>",
+        "<!DOCTYPE R [<!ENTITY e \"00;&#x\">]><R gain3=\"&e;\"/>",
+    };
+
+    setReal (processor, "gain3", 4.0f);
+    ASSERT_TRUE (juce::File (processor.saveUserPreset ("Real")).existsAsFile());
+    setReal (processor, "gain3", -3.0f);
+    processor.getState().setProperty ("editorWidth", 900, nullptr);
+    const auto before = processor.getState().toXmlString();
+    const auto valuesBefore = valuesOf (processor);
+
+    for (const auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+        const auto block = stateBlockOf (withRoot (text, "Tarnwell"));
+        returnsWithinASecond ("restoring",
+                              [&]
+                              {
+                                  processor.setStateInformation (block.getData(), (int)block.getSize());
+                                  return true;
+                              });
+        EXPECT_EQ (processor.getState().toXmlString(), before);
+        EXPECT_EQ (valuesOf (processor), valuesBefore);
+
+        const auto presetText = withRoot (text, "TarnwellPreset");
+        const auto file = presetFolder().getChildFile ("Damaged.twpreset");
+        ASSERT_TRUE (file.replaceWithData (presetText.toRawUTF8(), presetText.getNumBytesAsUTF8()));
+        const auto listed = TarnwellProcessor::getUserPresetFiles();
+        ASSERT_EQ (namesOf (listed), juce::StringArray ("Damaged.twpreset", "Real.twpreset"));
+        const bool loaded =
+            returnsWithinASecond ("loading", [&] { return processor.loadUserPresetFile (listed.getFirst()); });
+        EXPECT_FALSE (loaded);
+        EXPECT_EQ (processor.getState().toXmlString(), before);
+        EXPECT_EQ (valuesOf (processor), valuesBefore);
+        EXPECT_EQ (file.loadFileAsString(), presetText);
+    }
+
+    // The preset that was there loads as before.
+    EXPECT_TRUE (processor.loadUserPresetFile (presetFolder().getChildFile ("Real.twpreset")));
+    EXPECT_FLOAT_EQ (real (processor, "gain3"), 4.0f);
+}
+
+// Every kind of reference, in attribute values and in text, with CDATA, comments, instructions and a document type
+// that declares a plain entity, reads the values it spells.
+TEST_F (OutsideXml, WellFormedReferencesStillRead)
+{
+    const char* const references = "&amp;&lt;&gt;&quot;&apos;&#x41;&#X42;&#67;&AMP;&#xe9;";
+    const auto spelled = juce::String::fromUTF8 ("&<>\"'ABC&\xc3\xa9");
+
+    const auto state = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- &#x --><?note &#x?>\n") +
+                       "<Tarnwell pen=\"&#x62;la&#99;k\" ab='&#x42;' note=\"" + references + "\">" +
+                       "<PARAM id=\"gain3\" value=\"&#x37;.&#53;\"/>" + "<Note>" + references +
+                       "<![CDATA[<&#x&amp]]><!-- &#x --><?pi &#x?></Note>" + references + "</Tarnwell>";
+    const auto block = stateBlockOf (state);
+    processor.setStateInformation (block.getData(), (int)block.getSize());
+    EXPECT_EQ (processor.getState().getProperty ("pen").toString(), "black");
+    EXPECT_EQ (processor.getState().getProperty ("ab").toString(), "B");
+    EXPECT_EQ (processor.getState().getProperty ("note").toString(), spelled);
+    EXPECT_TRUE (processor.getState().getChildWithName ("Note").isValid());
+    EXPECT_FLOAT_EQ (real (processor, "gain3"), 7.5f);
+
+    struct Case
+    {
+        const char* text;
+        std::map<juce::String, float> expected;
+    };
+    const Case presets[] = {
+        { "<?xml version=\"1.0\"?><!-- &#x --><?pi &#x?><TarnwellPreset gain3=\"&#x36;.0\" q2='&#50;.5' "
+          "output=\"-3&#46;5\"><!-- &#x --><![CDATA[&#x]]>&#x41;&amp;&#66;<?pi &#x?></TarnwellPreset>",
+          { { "gain3", 6.0f }, { "q2", 2.5f }, { "output", -3.5f } } },
+        { "<!DOCTYPE TarnwellPreset [<!ENTITY six \"6.0\">]><TarnwellPreset gain3=\"&six;\">&six;</TarnwellPreset>",
+          { { "gain3", 6.0f } } },
+    };
+    for (const auto& c : presets)
+    {
+        SCOPED_TRACE (c.text);
+        const auto file = presetFolder().getChildFile ("References.twpreset");
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        ASSERT_TRUE (processor.loadUserPresetFile (file));
+        for (const auto& [id, value] : c.expected)
+            EXPECT_FLOAT_EQ (real (processor, id), value) << id;
+    }
+}

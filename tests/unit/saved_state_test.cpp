@@ -156,6 +156,9 @@ TEST (SavedState, BadBlocksChangeNothing)
     const auto validBlock = makeBlock (valid);
     auto truncated = validBlock;
     truncated.setSize (validBlock.getSize() / 2);
+    // A length field that ends the text inside a reference the data goes on to finish.
+    const auto referenced = stateXml ("Tarnwell", "pen=\"black\" ab=\"B\"", gainParam + "&#x41;");
+    const auto cutInsideReference = withLengthField (makeBlock (referenced), referenced.indexOf ("&#x41;") + 4);
 
     struct Case
     {
@@ -188,6 +191,7 @@ TEST (SavedState, BadBlocksChangeNothing)
         { "broken UTF-8 in a value", rawBlock ("<Tarnwell pen=\"\xc3\">x</Tarnwell>", 30) },
         { "lone continuation byte", rawBlock ("<Tarnwell pen=\"black\" ab=\"\x80\"/>", 30) },
         { "text after an instruction", makeBlock ("<Tarnwell pen=\"black\"><?x?>text</Tarnwell>") },
+        { "length ending inside a reference", cutInsideReference },
     };
 
     for (const auto& c : cases)
