@@ -2,6 +2,7 @@
 
 #include "editor/clickable_word.h"
 #include "editor/doodle_stroke.h"
+#include "editor/x_error_guard.h"
 #include "processor/band_model.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -271,6 +272,7 @@ private:
     juce::Rectangle<float> lassoArea;
 
     // Frame.
+    XErrorGuard xErrorGuard;
     TarnwellProcessor& processor;
     std::unique_ptr<juce::ComponentBoundsConstrainer> pageConstrainer;
     juce::Typeface::Ptr handTypeface;
