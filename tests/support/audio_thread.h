@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <unistd.h>
 
 // Feeds the instance a 1 kHz sine, or noise, in real time from a thread of its own until stopped.
 struct AudioThread
@@ -17,6 +18,7 @@ struct AudioThread
     std::atomic<bool> stop{ false };
     std::atomic<int> blocks{ 0 };
     std::atomic<bool> notFinite{ false };
+    std::atomic<int> threadId{ 0 }; // the kernel's id of the audio thread, once it runs
     std::thread thread;
 
     explicit AudioThread (juce::AudioPluginInstance& p, bool feedNoise = false) :
@@ -32,6 +34,7 @@ struct AudioThread
 
     void run()
     {
+        threadId.store ((int)gettid());
         constexpr int blockSize = 512;
         constexpr double rate = 48000.0;
         juce::AudioBuffer<float> buffer (2, blockSize);
