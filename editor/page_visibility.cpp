@@ -1,24 +1,26 @@
 #include "editor/tarnwell_editor.h"
 
 #if JUCE_LINUX || JUCE_BSD
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #endif
 
 namespace
 {
 #if JUCE_LINUX || JUCE_BSD
 // A connection of the editor's own to the X server, opened on first use, only to ask about window states. Window
-// ids are the server's, so it sees the framework's windows; it is only used on the message thread.
+// ids are the server's, so it sees the framework's windows; it is only used on the message thread. Its requests are
+// checked ones: an error (a window the host has just destroyed) comes back in the reply, and neither a failed
+// request nor a lost connection ever calls the process's X error handlers, which in GTK hosts end the process.
 struct StateConnection
 {
-    StateConnection() : display (XOpenDisplay (nullptr)) {}
-    ~StateConnection()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
+    StateConnection() : connection (xcb_connect (nullptr, nullptr)) {}
+    ~StateConnection() { xcb_disconnect (connection); }
 
-    Display* display;
+    bool isUsable() const { return connection != nullptr && xcb_connection_has_error (connection) == 0; }
+
+    xcb_connection_t* connection;
 
     JUCE_DECLARE_NON_COPYABLE (StateConnection)
 };
@@ -27,13 +29,18 @@ struct StateConnection
 // unviewable, which the framework's own check does not see.
 bool isViewable (unsigned long window)
 {
-    static StateConnection connection;
-    if (connection.display == nullptr)
+    static StateConnection state;
+    if (! state.isUsable())
         return true;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes (connection.display, (Window)window, &attributes) == 0)
+    xcb_generic_error_t* error = nullptr;
+    auto* reply = xcb_get_window_attributes_reply (
+        state.connection, xcb_get_window_attributes (state.connection, (xcb_window_t)window), &error);
+    std::free (error);
+    if (reply == nullptr)
         return true;
-    return attributes.map_state == IsViewable;
+    const bool viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free (reply);
+    return viewable;
 }
 #endif
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/clickable_word.h"
 #include "editor/doodle_stroke.h"
+#include "editor/x_error_guard.h"
 #include "processor/band_model.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -278,6 +279,7 @@ private:
     juce::Rectangle<float> lassoArea;
 
     // Frame.
+    XErrorGuard xErrorGuard;
     TarnwellProcessor& processor;
     std::unique_ptr<juce::ComponentBoundsConstrainer> pageConstrainer;
     // In the Standalone: fits the window into its display as it is first shown (standalone_window_fit.h).

@@ -5,7 +5,7 @@
 # manager and its maximise message for the Standalone's window-size test.
 set -euo pipefail
 pkgs=(cmake g++ pkg-config dpkg-dev ca-certificates libasound2-dev libjack-jackd2-dev libfreetype-dev
-      libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
+      libfontconfig1-dev libx11-dev libxcb1-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
       libxrandr-dev libxrender-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
       libgl-dev xvfb xauth x11-utils x11-apps xdotool python3 ccache libgtest-dev clang libclang-rt-14-dev curl
       llvm-14 jackd2 openbox wmctrl)
