@@ -38,8 +38,16 @@ void addHatching (std::vector<juce::Point<float>>& points, float bx, float start
 
 void TarnwellEditor::timerCallback()
 {
+    // A page nobody can see is not painted and ticks slower; the feeds stay drained, so it is current when it shows.
+    const bool hidden = isPageHidden();
+    if (getTimerInterval() != (hidden ? hiddenTickMs : tickMs))
+        startTimer (hidden ? hiddenTickMs : tickMs);
+
     drainAnalyser();
     updateMeters();
+    keepTourOnceOnScreen (hidden);
+    if (hidden)
+        return;
 
     const bool alt = juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown();
     if (alt != altKeyDown)
@@ -51,11 +59,7 @@ void TarnwellEditor::timerCallback()
     if (fadingFitLineAlpha > 0.0f)
         fadingFitLineAlpha = std::max (0.0f, fadingFitLineAlpha - 0.035f);
 
-    keepTourOnceOnScreen();
-
-    // A page nobody can see is not painted; the feeds above stay drained, so it is current when it shows.
-    if (! isPageHidden())
-        repaint();
+    repaint();
 }
 
 void TarnwellEditor::drainAnalyser()

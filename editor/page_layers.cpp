@@ -158,7 +158,11 @@ juce::AffineTransform TarnwellEditor::designTransform() const
 
 void TarnwellEditor::paint (juce::Graphics& g)
 {
-    keepTourOnceOnScreen();
+    if (tourArmedUnseen)
+        keepTourOnceOnScreen (isPageHidden());
+    // Painted: most likely seen again, so the page ticks at its full rate before the next hidden tick would notice.
+    if (getTimerInterval() != tickMs)
+        startTimer (tickMs);
 
     auto& context = g.getInternalContext();
     // Layers are kept in the software renderer's pixels; any other context gets every stroke.

@@ -51,11 +51,14 @@ bool TarnwellEditor::isPageHidden() const
     auto* peer = getPeer();
     if (peer == nullptr)
         return false;
-    if (! isShowing() || peer->isMinimised())
-        return true;
 #if JUCE_LINUX || JUCE_BSD
+    // The framework's own checks ask the X server on every call; an unmapped, minimised or embedded-and-hidden window
+    // is not viewable, so one question is enough.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return true;
     return ! isViewable ((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
 #else
-    return false;
+    return ! isShowing() || peer->isMinimised();
 #endif
 }

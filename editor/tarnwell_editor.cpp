@@ -20,7 +20,6 @@ bool TarnwellEditor::tourStartedThisProcess = false;
 namespace
 {
 constexpr int defaultWidth = 800;
-constexpr int timerIntervalMs = 33;
 
 int saturatingInt (double value) noexcept
 {
@@ -95,7 +94,7 @@ TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         standaloneWindowFit = std::make_unique<StandaloneWindowFit> (*this);
 
-    startTimer (timerIntervalMs);
+    startTimer (tickMs);
     setWantsKeyboardFocus (true);
 
     // The window may still be placed and laid out in its first moments, so the pointer is checked for a second.
@@ -105,7 +104,7 @@ TarnwellEditor::TarnwellEditor (TarnwellProcessor& processorToShow) :
             if (followPointerAtStart() && --startPointerChecksLeft <= 0)
                 startPointerCheck->stopTimer();
         });
-    startPointerCheck->startTimer (timerIntervalMs);
+    startPointerCheck->startTimer (tickMs);
 
     // Armed for the first page of the process that reaches the screen (keepTourOnceOnScreen): a host may make an
     // editor it never shows while it loads a session, and that one leaves the tour to the next.

@@ -94,7 +94,10 @@ private:
     // The width of the box around all glyphs of a line of handwriting, spaces included, from that cache.
     float handTextBoxWidth (const juce::String& text, float height) const;
 
-    // Timer, analyser and meters (analyser_meters.cpp, meter_scale.cpp).
+    // Timer, analyser and meters (analyser_meters.cpp, meter_scale.cpp). The page ticks every tickMs; while it
+    // cannot be seen it ticks every hiddenTickMs and asks the X server one thing a tick: whether it can be seen.
+    static constexpr int tickMs = 33;
+    static constexpr int hiddenTickMs = 200;
     void timerCallback() override;
     void drawAnalyser (juce::Graphics& g);
     void drawMeter (juce::Graphics& g, int meter, float x);
@@ -188,7 +191,7 @@ private:
     bool handleTourClick (juce::Point<float> p);
     // The tour armed at construction stays with the first editor of the process whose page is on screen; an editor
     // that another one beat there drops it. Run by every paint and tick until the page has been on screen.
-    void keepTourOnceOnScreen();
+    void keepTourOnceOnScreen (bool pageHidden);
 
     // Test and benchmark views of the private state, one per concern.
     friend struct TarnwellEditorInspector;

@@ -35,9 +35,9 @@ void writeTourOff (bool off)
 }
 } // namespace
 
-void TarnwellEditor::keepTourOnceOnScreen()
+void TarnwellEditor::keepTourOnceOnScreen (bool pageHidden)
 {
-    if (! tourArmedUnseen || getPeer() == nullptr || isPageHidden())
+    if (! tourArmedUnseen || getPeer() == nullptr || pageHidden)
         return;
 
     tourArmedUnseen = false;

@@ -1,7 +1,8 @@
 // A host that hides the plug-in's window on close keeps the editor alive, hidden, and removes the view later. Each
 // thread's wakes and share of a core are printed for each stage (QUILLORY_HIDDEN_SECONDS sets the length of each,
-// 1 s by default; run the test's child by hand for the figures); once the view is removed, every thread of the
-// plug-in wakes as it did before any editor was opened.
+// 1 s by default; run the test's child by hand for the figures). Hidden, the editor's own tick slows and asks the X
+// server one thing; what is left is the framework's window, whose repaint callback runs at the display's refresh
+// rate for as long as the window exists. Once the view is removed, every thread wakes as before it was opened.
 #include <gtest/gtest.h>
 
 #include "audio_thread.h"
@@ -43,7 +44,7 @@ double wakes (const std::map<int, ThreadRates>& rates, int thread)
 }
 } // namespace
 
-TEST (HostEditorHidden, OnceTheHiddenEditorIsRemovedEveryThreadWakesAsBeforeItWasOpened)
+TEST (HostEditorHidden, HiddenTheEditorWakesOnlyForItsWindowAndASlowTickRemovedNotAtAll)
 {
     if (! runsOnPrivateDisplay())
         return;
@@ -60,7 +61,7 @@ TEST (HostEditorHidden, OnceTheHiddenEditorIsRemovedEveryThreadWakesAsBeforeItWa
         audio.amplitude.store (0.5f);
         runMessageLoop (0.3);
         const auto never = measure ("never opened", seconds);
-        std::map<int, ThreadRates> shown;
+        std::map<int, ThreadRates> shown, hidden;
         {
             RawPlugView view (plug, display);
             ASSERT_TRUE (view.attached);
@@ -69,7 +70,7 @@ TEST (HostEditorHidden, OnceTheHiddenEditorIsRemovedEveryThreadWakesAsBeforeItWa
             XUnmapWindow (display, view.parent); // the host hides its window
             XSync (display, False);
             runMessageLoop (0.3);
-            measure ("hidden", seconds);
+            hidden = measure ("hidden", seconds);
         }
         runMessageLoop (0.3);
         const auto closed = measure ("removed", seconds);
@@ -83,6 +84,18 @@ TEST (HostEditorHidden, OnceTheHiddenEditorIsRemovedEveryThreadWakesAsBeforeItWa
                  rates.wakesPerSecond - wakes (never, id) > wakes (shown, timerThread) - wakes (never, timerThread)))
                 timerThread = id;
         ASSERT_NE (timerThread, 0);
+
+        // The framework's window: its repaint callback, at the display's rate (100 Hz where the display gives none,
+        // as here), wakes the message thread once and the timer thread about three times; the hidden page's own tick
+        // adds five a second. Ticking at the shown rate, or asking the X server more than once a tick, adds 60 and
+        // more.
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        const auto refreshHz = display != nullptr ? juce::roundToInt (display->verticalFrequencyHz.value_or (0.0)) : 0;
+        const auto windowHz = (double)(refreshHz != 0 ? refreshHz : 100);
+        EXPECT_LT (wakes (hidden, messageThread) - wakes (never, messageThread), 1.3 * (windowHz + 5.0) + 10.0)
+            << "message thread, display at " << windowHz << " Hz";
+        // The shown page's tick wakes the timer thread 30 times a second and more; hidden, that is nearly all gone.
+        EXPECT_LT (wakes (hidden, timerThread), wakes (shown, timerThread) - 15.0) << "timer thread " << timerThread;
         // A timer of the editor's left running would add 30 ticks a second and more.
         for (const auto thread : { messageThread, timerThread })
             EXPECT_LT (wakes (closed, thread), wakes (never, thread) + 20.0)
