@@ -7,12 +7,10 @@
 #include "on_screen_plugin.h"
 
 #include "raw_plug_view.h" // after the framework's headers
+#include "xembed_message.h"
 
 namespace
 {
-// XEmbed messages from the embedding side.
-constexpr long xembedWindowActivate = 1, xembedWindowDeactivate = 2, xembedFocusIn = 4, xembedFocusOut = 5;
-
 bool isViewable (Display* display, Window window)
 {
     XWindowAttributes attributes{};
@@ -68,16 +66,16 @@ TEST (HostEditorClose, AHostThatEndsOnAnyXErrorSurvivesClosingTheEditorWithItsWi
 
             // The focus inside the plug-in's window, as the embedding side gives it.
             XSetInputFocus (display, window, RevertToParent, CurrentTime);
-            view.sendXEmbed (window, xembedWindowActivate);
-            view.sendXEmbed (window, xembedFocusIn);
+            XEmbed::send (view.display, window, XEmbed::windowActivate);
+            XEmbed::send (view.display, window, XEmbed::focusIn);
             XSync (display, False);
             pumpMessages (10.0);
 
             // The host takes its window down: focus and activation leave it on their way, and the window, with the
             // plug-in's inside it, is gone before the plug-in reads them.
-            view.sendXEmbed (window, xembedFocusOut);
-            view.sendXEmbed (window, xembedWindowDeactivate);
-            view.sendXEmbed (window, xembedFocusIn);
+            XEmbed::send (view.display, window, XEmbed::focusOut);
+            XEmbed::send (view.display, window, XEmbed::windowDeactivate);
+            XEmbed::send (view.display, window, XEmbed::focusIn);
             view.destroyParent();
             pumpMessages (cycle % 2 == 0 ? 20.0 : 0.0);
         } // the view removed with its window gone

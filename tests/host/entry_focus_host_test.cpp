@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h> // after the framework's headers: its macros clash with some of their names
+#include "xembed_message.h" // after the framework's headers: Xlib's macros clash with some of their names
 
 #include <cmath>
 
@@ -16,42 +16,16 @@ namespace
 // the plug-in's window of it.
 struct HostFocus
 {
-    using OpenDisplay = Display* (*)(const char*);
-    using CloseDisplay = int (*) (Display*);
-    using SetInputFocus = int (*) (Display*, Window, int, Time);
-    using SendEvent = Status (*) (Display*, Window, Bool, long, XEvent*);
-    using InternAtom = Atom (*) (Display*, const char*, Bool);
-    using TranslateCoordinates = Bool (*) (Display*, Window, Window, int, int, int*, int*, Window*);
-    using Flush = int (*) (Display*);
-
-    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-    template <typename Function> Function find (const char* name) const
-    {
-        return x11 != nullptr ? reinterpret_cast<Function> (dlsym (x11, name)) : nullptr;
-    }
-    OpenDisplay openDisplay = find<OpenDisplay> ("XOpenDisplay");
-    CloseDisplay closeDisplay = find<CloseDisplay> ("XCloseDisplay");
-    SetInputFocus setInputFocus = find<SetInputFocus> ("XSetInputFocus");
-    SendEvent sendEvent = find<SendEvent> ("XSendEvent");
-    InternAtom internAtom = find<InternAtom> ("XInternAtom");
-    TranslateCoordinates translate = find<TranslateCoordinates> ("XTranslateCoordinates");
-    Flush flush = find<Flush> ("XFlush");
-    Display* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
+    Display* display = XOpenDisplay (nullptr);
 
     HostFocus() { letXErrorsPass(); }
     ~HostFocus()
     {
         if (display != nullptr)
-            closeDisplay (display);
+            XCloseDisplay (display);
     }
     HostFocus (const HostFocus&) = delete;
     HostFocus& operator= (const HostFocus&) = delete;
-
-    bool ready() const
-    {
-        return display != nullptr && setInputFocus != nullptr && sendEvent != nullptr && internAtom != nullptr &&
-               translate != nullptr && flush != nullptr;
-    }
 
     // The innermost window at a screen point: over the page, the plug-in's own window inside the host's.
     Window windowAt (juce::Point<int> screen) const
@@ -60,30 +34,17 @@ struct HostFocus
         auto found = root;
         int x = 0, y = 0;
         Window child = 0;
-        while (translate (display, root, found, screen.x, screen.y, &x, &y, &child) && child != 0)
+        while (XTranslateCoordinates (display, root, found, screen.x, screen.y, &x, &y, &child) && child != 0)
             found = child;
         return found;
     }
 
-    enum Opcode : long
-    {
-        focusIn = 4,
-        focusOut = 5
-    };
-
     // The focus to a window; the plug-in's window is told by an embedding message, as an embedder tells its client.
-    void give (Window focus, Window pluginWindow, Opcode opcode) const
+    void give (Window focus, Window pluginWindow, XEmbed::Message message) const
     {
-        setInputFocus (display, focus, RevertToParent, CurrentTime);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = pluginWindow;
-        event.xclient.message_type = internAtom (display, "_XEMBED", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = opcode;
-        sendEvent (display, pluginWindow, False, NoEventMask, &event);
-        flush (display);
+        XSetInputFocus (display, focus, RevertToParent, CurrentTime);
+        XEmbed::send (display, pluginWindow, message);
+        XFlush (display);
         pumpMessages (60);
     }
 };
@@ -106,7 +67,7 @@ TEST (HostEntry, TypedValueReachesTheFieldAfterTheFocusLeavesAndComesBack)
     FakePointer pointer;
     ASSERT_TRUE (pointer.ready()) << pointer.whyNot;
     HostFocus focus;
-    ASSERT_TRUE (focus.ready()) << "no X display or Xlib functions";
+    ASSERT_NE (focus.display, nullptr);
 
     switchTourOff();
     Vst3Host host;
@@ -123,8 +84,8 @@ TEST (HostEntry, TypedValueReachesTheFieldAfterTheFocusLeavesAndComesBack)
     const auto pluginWindow = focus.windowAt (word);
     ASSERT_NE (pluginWindow, hostWindow);
 
-    const auto away = [&] { focus.give (hostWindow, pluginWindow, HostFocus::focusOut); };
-    const auto back = [&] { focus.give (pluginWindow, pluginWindow, HostFocus::focusIn); };
+    const auto away = [&] { focus.give (hostWindow, pluginWindow, XEmbed::focusOut); };
+    const auto back = [&] { focus.give (pluginWindow, pluginWindow, XEmbed::focusIn); };
 
     const unsigned long returnKey = 0xff0d, escapeKey = 0xff1b;
     struct Case

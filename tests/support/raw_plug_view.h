@@ -140,20 +140,6 @@ struct RawPlugView final : public Steinberg::IPlugFrame
         parent = 0;
     }
 
-    // An XEmbed message to the plug-in's window, as the embedding side sends them.
-    void sendXEmbed (Window window, long message, long detail = 0) const
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom (display, "_XEMBED", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = message;
-        event.xclient.data.l[2] = detail;
-        XSendEvent (display, window, False, NoEventMask, &event);
-    }
-
     Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* resized, Steinberg::ViewRect* size) override
     {
         if (resized == nullptr || size == nullptr)
